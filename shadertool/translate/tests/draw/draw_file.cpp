@@ -314,14 +314,15 @@ void Show(const ShaderInfo& info, const Drawing& d, std::vector<std::string>* li
 }
 
 // The GLSL 4.50 pair an HLSL-family text draws as.
-bool ConvertForDrawing(const Translation& t, int target, DrawRequest* request, std::string* error) {
+bool ConvertForDrawing(const Translation& t, int target, DrawRequest* request, std::string* error,
+                       bool* text_refused) {
     std::vector<std::string> outputs;
     for (int i = 0; i < t.info.vertex_output.Count(); ++i) outputs.push_back(t.info.vertex_output[i].id.c_str());
     std::vector<SamplerKind> samplers;
     for (int i = 0; i < t.info.pixel_textures.Count(); ++i)
         samplers.push_back({t.info.pixel_textures[i].id.c_str(), t.info.pixel_textures[i].type.texture_kind});
     GLSLPair pair;
-    if (!ConvertHLSLPair(target, t.vertex, t.pixel, outputs, samplers, &pair, error)) return false;
+    if (!ConvertHLSLPair(target, t.vertex, t.pixel, outputs, samplers, &pair, error, text_refused)) return false;
     request->vertex_text = pair.vertex;
     request->pixel_text = pair.pixel;
     return true;
@@ -338,7 +339,7 @@ TargetLine DrawTarget(Device& device, const Translation& t, const Marks& marks, 
     request.vertex_text = testing::GLSLVersionLine(target) + t.vertex;
     request.pixel_text = testing::GLSLVersionLine(target) + t.pixel;
     std::string error;
-    if (UsesDirect3DConventions(target) && !ConvertForDrawing(t, target, &request, &error)) {
+    if (UsesDirect3DConventions(target) && !ConvertForDrawing(t, target, &request, &error, &line.unconverted)) {
         line.verdict = "does not draw: " + error, line.failed = true;
         return line;
     }

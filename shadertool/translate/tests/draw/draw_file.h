@@ -31,6 +31,7 @@ struct TargetLine {
     std::string verdict;  // "ok", "got ...", "refused: ...", "left out", ...
     bool failed = false;  // refused and left out fail only as the options say
     bool differs = false;  // drawn, but not as expected or as the others
+    bool unconverted = false;  // not drawn: the drawing's own converter refuses the text
 };
 
 struct FileReport {

@@ -292,33 +292,40 @@ TEST(UncheckedResults, EveryLineNamesAFileATargetAndAReason) {
     }
 }
 
-// Only a listed target drawn otherwise than expected passes; a listed one
-// drawn as expected fails, and one that fails in another way fails as it
-// did. Unlisted targets and files keep their lines.
-TEST(UncheckedResults, ExcuseOnlyADrawnResultThatDiffers) {
+// Only a listed target drawn otherwise than expected, or whose text the
+// drawing's own converter refuses, passes; a listed one drawn as expected
+// fails, and one that fails in another way fails as it did. Unlisted
+// targets and files keep their lines.
+TEST(UncheckedResults, ExcuseOnlyADrawnResultThatDiffersOrATextTheConverterRefuses) {
     struct Case {
         const char* path;
         int target;
         const char* verdict;
-        bool failed, differs;
+        bool failed, differs, unconverted;
         const char* now;  // the verdict after the list
         bool fails;
     };
-    const char* got = "got (0, 7, 0, -7) at (0, 0), expected (-1, 1, -1, -1)";
+    const char* got = "got (0, 7, 0, -7) at (0, 0) of output 'color', expected (-1, 1, -1, -1)";
+    const char* refused = "does not draw: the pixel text is refused by glslang's HLSL front end: 'all' : ambiguous";
     const Case cases[] = {
-        {"m.xml", ESSL30, got, true, true, "unchecked (undefined): got (0, 7, 0, -7) at (0, 0), expected (-1, 1, -1, -1)",
-         false},
-        {"m.xml", GLSL31, "ok", false, false, "passes, but is listed as a result the drawing cannot check: ok", true},
-        {"m.xml", HLSL11, "does not draw: the two texts do not link", true, false,
+        {"m.xml", ESSL30, got, true, true, false,
+         "unchecked (undefined): got (0, 7, 0, -7) at (0, 0) of output 'color', expected (-1, 1, -1, -1)", false},
+        {"m.xml", GLSL31, "ok", false, false, false, "passes, but is listed as a result the drawing cannot check: ok",
+         true},
+        {"m.xml", HLSL11, "does not draw: the two texts do not link", true, false, false,
          "does not draw: the two texts do not link", true},
-        {"m.xml", PSSL, "refused: Error: x", true, false, "refused: Error: x", true},
-        {"m.xml", HLSL9, got, true, true, got, true},
-        {"other.xml", ESSL30, got, true, true, got, true},
+        {"m.xml", HLSL9, refused, true, false, true, "unchecked (converted): does not draw: the pixel text is refused by "
+                                                     "glslang's HLSL front end: 'all' : ambiguous",
+         false},
+        {"m.xml", PSSL, "refused: Error: x", true, false, false, "refused: Error: x", true},
+        {"m.xml", ESSL20, got, true, true, false, got, true},
+        {"m.xml", GLSL21, refused, true, false, true, refused, true},
+        {"other.xml", ESSL30, got, true, true, false, got, true},
     };
     UncheckedResults list;
     std::string error;
     ASSERT_TRUE(list.Read("m.xml ESSL30: undefined\nm.xml GLSL31: undefined\nm.xml HLSL11: converted\n"
-                          "m.xml PSSL: converted\n",
+                          "m.xml HLSL9: converted\nm.xml PSSL: converted\n",
                           &error))
         << error;
     for (const Case& c : cases) {
@@ -329,11 +336,32 @@ TEST(UncheckedResults, ExcuseOnlyADrawnResultThatDiffers) {
         line.verdict = c.verdict;
         line.failed = c.failed;
         line.differs = c.differs;
+        line.unconverted = c.unconverted;
         report.targets.push_back(line);
         list.Apply(&report);
-        EXPECT_EQ(report.targets[0].verdict, c.now) << c.path << " " << c.target;
-        EXPECT_EQ(report.Passed(), !c.fails) << c.path << " " << c.target;
+        EXPECT_EQ(report.targets[0].verdict, c.now) << c.path << " " << GetTargetName(c.target);
+        EXPECT_EQ(report.Passed(), !c.fails) << c.path << " " << GetTargetName(c.target);
     }
+}
+
+// The converter says when it is the text it refuses, which the list may
+// excuse, rather than the scratch files it writes.
+TEST(HLSLToGLSL, SaysWhenGlslangRefusesAText) {
+    std::string missing = FindHLSLConverters();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const std::string vertex = "float4 main(float4 p : POSITION) : SV_Position { return p; }\n";
+    const std::string pixel =
+        "float4 main() : SV_Target { float4x4 m = (float4x4)0; return all(m == m) ? 1.0f : 0.0f; }\n";
+    GLSLPair pair;
+    std::string error;
+    bool text_refused = false;
+    EXPECT_TRUE(ConvertHLSLPair(HLSL11, vertex, "float4 main() : SV_Target { return 1.0f; }\n", {}, {}, &pair, &error,
+                                &text_refused))
+        << error;
+    EXPECT_FALSE(text_refused);
+    EXPECT_FALSE(ConvertHLSLPair(HLSL11, vertex, pixel, {}, {}, &pair, &error, &text_refused));
+    EXPECT_TRUE(text_refused);
+    EXPECT_NE(error.find("'all' : ambiguous best function"), std::string::npos) << error;
 }
 
 // A listed target of a file that was drawn, but that no report held, is
