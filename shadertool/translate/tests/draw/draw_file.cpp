@@ -22,11 +22,6 @@ namespace draw {
 
 namespace {
 
-// The target's 12 by 8 pixels (kTargetWidth, kTargetHeight): no pixel
-// centre lies on a diagonal of the quad (where a cube map's faces meet, and
-// the driver may take either) nor on a texel edge of the 4-texel textures
-// (where a point filter may take either).
-
 Api ApiFor(int target) {
     if (target == ESSL20) return Api::ES2;
     if (target == ESSL30) return Api::ES3;

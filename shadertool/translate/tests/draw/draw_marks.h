@@ -35,7 +35,10 @@ namespace ShaderTool {
 namespace draw {
 
 // Every file is drawn to a target of this many pixels; the marks name
-// its pixels.
+// its pixels. At 12 by 8 no pixel centre lies on a diagonal of the quad
+// (where a cube map's faces meet, and the driver may take either) nor on a
+// texel edge of the 4-texel textures (where a point filter may take
+// either).
 constexpr int kTargetWidth = 12;
 constexpr int kTargetHeight = 8;
 
