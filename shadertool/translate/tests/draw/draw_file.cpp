@@ -22,12 +22,6 @@ namespace draw {
 
 namespace {
 
-// 12 by 8 pixels: no pixel centre lies on a diagonal of the quad (where a
-// cube map's faces meet, and the driver may take either) nor on a texel
-// edge of the 4-texel textures (where a point filter may take either).
-constexpr int kTargetWidth = 12;
-constexpr int kTargetHeight = 8;
-
 Api ApiFor(int target) {
     if (target == ESSL20) return Api::ES2;
     if (target == ESSL30) return Api::ES3;
@@ -202,7 +196,7 @@ DrawRequest MakeRequest(const Translation& t, const Marks& marks, int target) {
 struct Drawing {
     int target = 0;
     std::vector<std::vector<float>> images;
-    std::vector<Colour> expected;
+    std::vector<PixelExpectation> expected;
 };
 
 bool Near(float value, double wanted) { return std::fabs(static_cast<double>(value) - wanted) <= kTolerance; }
@@ -229,27 +223,26 @@ size_t Stored(size_t pixel) {
     return ((kTargetHeight - 1 - y) * kTargetWidth + x) * 4;
 }
 
-// "got (...) at (x, y)" with the output named after the first.
+// "got (...) at (x, y) of output 'id'".
 std::string Got(const ShaderInfo& info, size_t output, size_t pixel, const float* rgba) {
     int x = static_cast<int>(pixel % kTargetWidth);
     int y = static_cast<int>(pixel / kTargetWidth);
-    std::string text = "got " + Format(rgba) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    if (output > 0) text += std::string(" of output '") + info.pixel_output[static_cast<int>(output)].id.c_str() + "'";
-    return text;
+    return "got " + Format(rgba) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ") of output '" +
+           info.pixel_output[static_cast<int>(output)].id.c_str() + "'";
 }
 
-// Empty when every pixel meets the expectations.
+// Empty when every pixel meets every expectation that covers it.
 std::string CheckExpectations(const ShaderInfo& info, const Drawing& d) {
-    if (d.expected.size() > d.images.size())
-        return "the file expects " + std::to_string(d.expected.size()) + " outputs, it has " +
-               std::to_string(d.images.size());
-    for (size_t k = 0; k < d.expected.size(); ++k)
+    for (const PixelExpectation& e : d.expected) {
+        size_t k = static_cast<size_t>(e.output);
         for (size_t p = 0; p < kPixels; ++p) {
+            if (!e.Covers(e.output, static_cast<int>(p % kTargetWidth), static_cast<int>(p / kTargetWidth))) continue;
             const float* rgba = &d.images[k][Stored(p)];
             for (int c = 0; c < 4; ++c)
-                if (!Near(rgba[c], d.expected[k].channel[c]))
-                    return Got(info, k, p, rgba) + ", expected " + Format(d.expected[k]);
+                if (!Near(rgba[c], e.colour.channel[c]))
+                    return Got(info, k, p, rgba) + ", expected " + Format(e.colour);
         }
+    }
     return "";
 }
 
@@ -268,9 +261,12 @@ std::string Disagreement(const ShaderInfo& info, const Drawing& d, const Drawing
 
 bool SameExpectations(const Drawing& a, const Drawing& b) {
     if (a.expected.size() != b.expected.size()) return false;
-    for (size_t k = 0; k < a.expected.size(); ++k)
+    for (size_t k = 0; k < a.expected.size(); ++k) {
+        const PixelExpectation &x = a.expected[k], &y = b.expected[k];
+        if (x.output != y.output || x.x != y.x || x.y != y.y) return false;
         for (int c = 0; c < 4; ++c)
-            if (a.expected[k].channel[c] != b.expected[k].channel[c]) return false;
+            if (x.colour.channel[c] != y.colour.channel[c]) return false;
+    }
     return true;
 }
 
@@ -293,6 +289,12 @@ const Drawing* Reference(const ShaderInfo& info, const std::vector<Drawing>& dra
     return best;
 }
 
+std::vector<std::string> OutputIds(const ShaderInfo& info) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < info.pixel_output.Count(); ++i) ids.push_back(info.pixel_output[i].id.c_str());
+    return ids;
+}
+
 // The drawn pixels, a line per row of each output.
 void Show(const ShaderInfo& info, const Drawing& d, std::vector<std::string>* lines) {
     for (size_t k = 0; k < d.images.size(); ++k) {
@@ -307,14 +309,15 @@ void Show(const ShaderInfo& info, const Drawing& d, std::vector<std::string>* li
 }
 
 // The GLSL 4.50 pair an HLSL-family text draws as.
-bool ConvertForDrawing(const Translation& t, int target, DrawRequest* request, std::string* error) {
+bool ConvertForDrawing(const Translation& t, int target, DrawRequest* request, std::string* error,
+                       bool* text_refused) {
     std::vector<std::string> outputs;
     for (int i = 0; i < t.info.vertex_output.Count(); ++i) outputs.push_back(t.info.vertex_output[i].id.c_str());
     std::vector<SamplerKind> samplers;
     for (int i = 0; i < t.info.pixel_textures.Count(); ++i)
         samplers.push_back({t.info.pixel_textures[i].id.c_str(), t.info.pixel_textures[i].type.texture_kind});
     GLSLPair pair;
-    if (!ConvertHLSLPair(target, t.vertex, t.pixel, outputs, samplers, &pair, error)) return false;
+    if (!ConvertHLSLPair(target, t.vertex, t.pixel, outputs, samplers, &pair, error, text_refused)) return false;
     request->vertex_text = pair.vertex;
     request->pixel_text = pair.pixel;
     return true;
@@ -323,7 +326,7 @@ bool ConvertForDrawing(const Translation& t, int target, DrawRequest* request, s
 // Draws a translated target; a drawing to be compared once every target is
 // drawn leaves the verdict empty.
 TargetLine DrawTarget(Device& device, const Translation& t, const Marks& marks, int target,
-                      std::vector<Drawing>* drawings) {
+                      const std::vector<PixelExpectation>& expected, std::vector<Drawing>* drawings) {
     TargetLine line;
     line.target = target;
     DrawRequest request = MakeRequest(t, marks, target);
@@ -331,7 +334,7 @@ TargetLine DrawTarget(Device& device, const Translation& t, const Marks& marks, 
     request.vertex_text = testing::GLSLVersionLine(target) + t.vertex;
     request.pixel_text = testing::GLSLVersionLine(target) + t.pixel;
     std::string error;
-    if (UsesDirect3DConventions(target) && !ConvertForDrawing(t, target, &request, &error)) {
+    if (UsesDirect3DConventions(target) && !ConvertForDrawing(t, target, &request, &error, &line.unconverted)) {
         line.verdict = "does not draw: " + error, line.failed = true;
         return line;
     }
@@ -343,12 +346,13 @@ TargetLine DrawTarget(Device& device, const Translation& t, const Marks& marks, 
     Drawing d;
     d.target = target;
     d.images = result.images;
-    d.expected = ExpectationsFor(marks, target);
+    d.expected = expected;
     drawings->push_back(d);
     return line;
 }
 
-TargetLine Judge(Device& device, const Translation& t, const Marks& marks, int target, const DrawOptions& options,
+TargetLine Judge(Device& device, const Translation& t, const Marks& marks, int target,
+                 const std::vector<PixelExpectation>& expected, const DrawOptions& options,
                  std::vector<Drawing>* drawings) {
     TargetLine line;
     line.target = target;
@@ -362,7 +366,7 @@ TargetLine Judge(Device& device, const Translation& t, const Marks& marks, int t
     } else if (t.outcome == Translation::REFUSED) {
         line.verdict = "refused: " + FirstError(t.log), line.failed = options.all || options.refusals_fail;
     } else {
-        line = DrawTarget(device, t, marks, target, drawings);
+        line = DrawTarget(device, t, marks, target, expected, drawings);
     }
     return line;
 }
@@ -388,17 +392,26 @@ FileReport DrawFile(Device& device, const std::string& path, const DrawOptions& 
         return report;
     }
     if (!ReadMarks(xml, &marks, &report.problem)) return report;
-    std::vector<Drawing> drawings;
-    ShaderInfo info;
+    std::vector<Translation> translations;
     for (const TargetDescription& description : kTargets) {
-        Translation t = Translate(path, description.bit);
-        if (t.outcome == Translation::NOT_A_SHADER) {
+        translations.push_back(Translate(path, description.bit));
+        if (translations.back().outcome == Translation::NOT_A_SHADER) {
             report.not_a_shader = true;
             return report;
         }
-        info = t.info;
-        report.targets.push_back(Judge(device, t, marks, description.bit, options, &drawings));
     }
+    // The pixel outputs the marks name are the file's, alike on every
+    // target; a file no target translates draws nothing to check.
+    auto translated = std::find_if(translations.begin(), translations.end(),
+                                   [](const Translation& t) { return t.outcome == Translation::TRANSLATED; });
+    const ShaderInfo& info = (translated != translations.end() ? *translated : translations.back()).info;
+    std::vector<std::vector<PixelExpectation>> expected(translations.size());
+    for (size_t i = 0; i < translations.size() && translated != translations.end(); ++i)
+        if (!ExpectationsFor(marks, OutputIds(info), kTargets[i].bit, &expected[i], &report.problem)) return report;
+    std::vector<Drawing> drawings;
+    for (size_t i = 0; i < translations.size(); ++i)
+        report.targets.push_back(
+            Judge(device, translations[i], marks, kTargets[i].bit, expected[i], options, &drawings));
     for (TargetLine& line : report.targets)
         if (line.verdict.empty()) Compare(info, drawings, &line);
     if (options.show)

@@ -5,14 +5,14 @@
 // target gives one line:
 //
 //   <file> <TARGET>: ok
-//   <file> <TARGET>: got (r, g, b, a) at (x, y), expected (r, g, b, a)
-//   <file> <TARGET>: got (r, g, b, a) at (x, y), ESSL30 gave (r, g, b, a)
+//   <file> <TARGET>: got (r, g, b, a) at (x, y) of output 'id', expected (r, g, b, a)
+//   <file> <TARGET>: got (r, g, b, a) at (x, y) of output 'id', ESSL30 gave (r, g, b, a)
 //   <file> <TARGET>: refused: <the first message>
 //   <file> <TARGET>: left out
 //
 // and a few more for what should not happen (a translation the driver does
 // not take, a refusal other than the marks say). Pixels are counted from
-// the top-left one; "of output 'id'" names a pixel output after the first.
+// the top-left one, x to the right and y down, as the marks name them.
 #pragma once
 
 #include <string>
@@ -31,11 +31,12 @@ struct TargetLine {
     std::string verdict;  // "ok", "got ...", "refused: ...", "left out", ...
     bool failed = false;  // refused and left out fail only as the options say
     bool differs = false;  // drawn, but not as expected or as the others
+    bool unconverted = false;  // not drawn: the drawing's own converter refuses the text
 };
 
 struct FileReport {
     std::string path;
-    std::string problem;  // why the file as a whole failed (its marks cannot be read)
+    std::string problem;  // why the file as a whole failed (a mark cannot be read or names no output)
     bool not_a_shader = false;
     std::vector<TargetLine> targets;
     std::vector<std::string> shown;  // the pixels, when asked for

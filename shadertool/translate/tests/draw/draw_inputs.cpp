@@ -126,7 +126,9 @@ bool VertexInputValues(const ShaderInfo& info, int target, const std::string& id
             break;
         case INPUT_NORMAL: value[2] = 1; break;
         case INPUT_TANGENT: value[0] = 1; break;
-        case INPUT_BITANGENT: value[1] = 1; break;
+        // The direction in which v grows, as a mesh's tangent frame gives
+        // it: a step along it lands on the same texel on every target.
+        case INPUT_BITANGENT: value[1] = UsesDirect3DConventions(target) ? -1 : 1; break;
         case INPUT_4_BONE_INDICES: value[0] = 0, value[1] = 1, value[2] = 2, value[3] = 3; break;
         case INPUT_4_BONE_WEIGHTS: value[0] = 0.5f, value[1] = 0.25f, value[2] = 0.125f, value[3] = 0.125f; break;
         default: return false;

@@ -3,9 +3,10 @@
 //
 // - The quad covers the render target: POSITION runs from (-1, -1, 0, 1) at
 //   the bottom-left corner to (1, 1, 0, 1) at the top-right one.
-// - COLOR is (1, 1, 1, 1); NORMAL (0, 0, 1); TANGENT (1, 0, 0); BITANGENT
-//   (0, 1, 0); 4_BONE_INDICES (0, 1, 2, 3); 4_BONE_WEIGHTS (0.5, 0.25,
-//   0.125, 0.125).
+// - COLOR is (1, 1, 1, 1); NORMAL (0, 0, 1); TANGENT (1, 0, 0), the
+//   direction in which u grows; BITANGENT the direction in which v grows,
+//   (0, 1, 0) on the GL family and (0, -1, 0) on the others (below);
+//   4_BONE_INDICES (0, 1, 2, 3); 4_BONE_WEIGHTS (0.5, 0.25, 0.125, 0.125).
 // - TEXTURE_COORDINATE_0 is the point's place in the picture, from 0 at the
 //   left to 1 at the right, and from 0 at the bottom to 1 at the top on the
 //   GL family, where v points up, but from 0 at the top to 1 at the bottom

@@ -1,5 +1,7 @@
 #include "shadertool/translate/tests/draw/draw_marks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -60,26 +62,63 @@ bool ReadSet(const std::vector<std::string>& words, Marks* marks, std::string* w
     return true;
 }
 
-bool ReadExpect(const std::vector<std::string>& words, Marks* marks, std::string* why) {
-    Expectation expectation;
-    size_t first = 1;
-    if (words.size() > 1 && words[1].back() == ':') {
-        expectation.targets = ReadTargets(words[1]);
-        if (expectation.targets == 0) {
-            *why = "'" + words[1] + "' is not a target list";
-            return false;
-        }
-        first = 2;
-    }
+bool ReadColour(const std::vector<std::string>& words, size_t first, Colour* colour, std::string* why) {
     if (words.size() != first + 4) {
-        *why = "expect takes four values, R G B A";
+        *why = "expect takes four values, R G B A, after its output, pixel and targets, in that order";
         return false;
     }
-    for (int c = 0; c < 4; ++c)
-        if (!ReadNumber(words[first + static_cast<size_t>(c)], &expectation.colour.channel[c])) {
-            *why = "'" + words[first + static_cast<size_t>(c)] + "' is not a number";
+    for (size_t c = 0; c < 4; ++c)
+        if (!ReadNumber(words[first + c], &colour->channel[c])) {
+            *why = "'" + words[first + c] + "' is not a number";
             return false;
         }
+    return true;
+}
+
+// A column or row of the target: a whole number from 0 below `size`.
+bool ReadPixelPlace(const std::string& word, int size, int* place) {
+    double value;
+    if (!ReadNumber(word, &value) || value != std::floor(value) || value < 0 || value >= size) return false;
+    *place = static_cast<int>(value);
+    return true;
+}
+
+// expect [output ID] [at X Y] [TARGETS:] R G B A
+bool ReadExpect(const std::vector<std::string>& words, int line, Marks* marks, std::string* why) {
+    Expectation expectation;
+    expectation.line = line;
+    size_t next = 1;
+    if (next < words.size() && words[next] == "output") {
+        if (next + 1 >= words.size()) {
+            *why = "output takes the id of a pixel output";
+            return false;
+        }
+        expectation.output = words[next + 1];
+        next += 2;
+    }
+    if (next < words.size() && words[next] == "at") {
+        if (next + 2 >= words.size()) {
+            *why = "at takes a column and a row";
+            return false;
+        }
+        if (!ReadPixelPlace(words[next + 1], kTargetWidth, &expectation.x) ||
+            !ReadPixelPlace(words[next + 2], kTargetHeight, &expectation.y)) {
+            *why = "pixel (" + words[next + 1] + ", " + words[next + 2] + ") is not one of the " +
+                   std::to_string(kTargetWidth) + " by " + std::to_string(kTargetHeight) +
+                   " target's: columns and rows are counted from 0";
+            return false;
+        }
+        next += 3;
+    }
+    if (next < words.size() && words[next].back() == ':') {
+        expectation.targets = ReadTargets(words[next]);
+        if (expectation.targets == 0) {
+            *why = "'" + words[next] + "' is not a target list";
+            return false;
+        }
+        ++next;
+    }
+    if (!ReadColour(words, next, &expectation.colour, why)) return false;
     marks->expectations.push_back(expectation);
     return true;
 }
@@ -112,11 +151,11 @@ bool ReadError(const std::string& text, int line, Marks* marks, std::string* why
     return true;
 }
 
-bool ReadComment(const std::string& body, Marks* marks, std::string* why) {
+bool ReadComment(const std::string& body, int line, Marks* marks, std::string* why) {
     std::vector<std::string> words = Words(body);
     if (words.empty()) return true;
     if (words[0] == "set") return ReadSet(words, marks, why);
-    if (words[0] == "expect") return ReadExpect(words, marks, why);
+    if (words[0] == "expect") return ReadExpect(words, line, marks, why);
     if (words[0] == "ERROR") return ReadError(body.substr(body.find("ERROR") + 5), 0, marks, why);
     return true;
 }
@@ -128,8 +167,9 @@ bool ReadMarks(const std::string& xml, Marks* marks, std::string* error) {
     for (size_t open = xml.find("<!--"); open != std::string::npos; open = xml.find("<!--", open + 4)) {
         size_t close = xml.find("-->", open + 4);
         if (close == std::string::npos) break;
-        if (!ReadComment(xml.substr(open + 4, close - open - 4), marks, &why)) {
-            *error = "line " + std::to_string(LineAt(xml, open)) + ": " + why;
+        int line = LineAt(xml, open);
+        if (!ReadComment(xml.substr(open + 4, close - open - 4), line, marks, &why)) {
+            *error = "line " + std::to_string(line) + ": " + why;
             return false;
         }
     }
@@ -146,17 +186,43 @@ bool ReadMarks(const std::string& xml, Marks* marks, std::string* error) {
     return true;
 }
 
-std::vector<Colour> ExpectationsFor(const Marks& marks, int target) {
-    std::vector<Colour> general, own;
+bool ExpectationsFor(const Marks& marks, const std::vector<std::string>& outputs, int target,
+                     std::vector<PixelExpectation>* expectations, std::string* error) {
+    std::vector<PixelExpectation> general, own;
+    // Marks without `output` are counted apart: the general ones among
+    // themselves, the target's own among themselves.
+    int general_rank = 0, own_rank = 0;
     for (const Expectation& e : marks.expectations) {
-        if (e.targets == 0)
-            general.push_back(e.colour);
-        else if (e.targets & target)
-            own.push_back(e.colour);
+        bool general_mark = e.targets == 0;
+        if (!general_mark && !(e.targets & target)) continue;
+        PixelExpectation p;
+        p.line = e.line, p.x = e.x, p.y = e.y, p.colour = e.colour;
+        if (e.output.empty()) {
+            p.output = general_mark ? general_rank++ : own_rank++;
+            if (p.output >= static_cast<int>(outputs.size())) {
+                *error = "line " + std::to_string(e.line) + ": a mark without 'output' for pixel output " +
+                         std::to_string(p.output + 1) + " in order, the file has " + std::to_string(outputs.size());
+                return false;
+            }
+        } else {
+            auto found = std::find(outputs.begin(), outputs.end(), e.output);
+            if (found == outputs.end()) {
+                *error = "line " + std::to_string(e.line) + ": the file has no pixel output '" + e.output + "'";
+                return false;
+            }
+            p.output = static_cast<int>(found - outputs.begin());
+        }
+        (general_mark ? general : own).push_back(p);
     }
-    for (size_t k = 0; k < own.size() && k < general.size(); ++k) general[k] = own[k];
-    for (size_t k = general.size(); k < own.size(); ++k) general.push_back(own[k]);
-    return general;
+    expectations->clear();
+    for (const PixelExpectation& g : general) {
+        bool replaced = std::any_of(own.begin(), own.end(), [&](const PixelExpectation& o) {
+            return o.output == g.output && o.x == g.x && o.y == g.y;
+        });
+        if (!replaced) expectations->push_back(g);
+    }
+    expectations->insert(expectations->end(), own.begin(), own.end());
+    return true;
 }
 
 std::vector<ErrorMark> ErrorsFor(const Marks& marks, int target) {

@@ -4,13 +4,22 @@
 //   <!-- set NAME v0 v1 ... -->      the values of the constant NAME (a
 //                                    matrix row by row, an array element
 //                                    after element); the rest stay 0
-//   <!-- expect R G B A -->          every pixel of a pixel output: the
-//                                    comments give the outputs in order,
-//                                    the first for the first, wherever
-//                                    they stand in the file
-//   <!-- expect TARGETS: R G B A --> the same for the targets of the target
-//                                    list only (ESSL20,GLSL21 or ~HLSL), in
-//                                    place of the general one of its rank
+//   <!-- expect [output ID] [at X Y] [TARGETS:] R G B A -->
+//                                    what a pixel output draws. With
+//                                    `output`, the pixel output of that id;
+//                                    without, the outputs in order, the
+//                                    first such mark for the first output,
+//                                    wherever they stand in the file. With
+//                                    `at`, the pixel in column X from the
+//                                    left and row Y from the top (both from
+//                                    0); without, every pixel. With a target
+//                                    list (ESSL20,GLSL21 or ~HLSL), for
+//                                    those targets only, in place of the
+//                                    general marks of the same output and
+//                                    pixel (a list's marks without `output`
+//                                    count among the marks naming the
+//                                    target). A pixel meets every mark that
+//                                    covers it.
 //   // ERROR "text"                  on a line of code: each target refuses
 //   // ERROR TARGETS "text"          the file with a message at this line
 //                                    that holds the text
@@ -25,13 +34,37 @@
 namespace ShaderTool {
 namespace draw {
 
+// Every file is drawn to a target of this many pixels; the marks name
+// its pixels. At 12 by 8 no pixel centre lies on a diagonal of the quad
+// (where a cube map's faces meet, and the driver may take either) nor on a
+// texel edge of the 4-texel textures (where a point filter may take
+// either).
+constexpr int kTargetWidth = 12;
+constexpr int kTargetHeight = 8;
+
 struct Colour {
     double channel[4] = {};
 };
 
+// An `expect` mark as written.
 struct Expectation {
-    int targets = 0;  // 0: every target without one of its own
+    int line = 0;        // of the mark in the file
+    std::string output;  // empty: the outputs in order
+    int x = -1, y = -1;  // -1: every pixel
+    int targets = 0;     // 0: every target without a mark of its own
     Colour colour;
+};
+
+// What one target must draw: an expectation with its output found.
+struct PixelExpectation {
+    int line = 0;
+    int output = 0;      // the index in the file's pixel outputs
+    int x = -1, y = -1;  // -1: every pixel
+    Colour colour;
+
+    bool Covers(int output_index, int px, int py) const {
+        return output == output_index && (x < 0 || (x == px && y == py));
+    }
 };
 
 struct ErrorMark {
@@ -46,13 +79,18 @@ struct Marks {
     std::vector<ErrorMark> errors;
 };
 
-// False with a message naming the line of the first mark that cannot be read.
+// False with a message naming the line of the first mark that cannot be
+// read, or that names a pixel outside the target.
 bool ReadMarks(const std::string& xml, Marks* marks, std::string* error);
 
-// The colour of each pixel output, in order, that `target` must draw: for
-// output k, the k-th expectation naming the target, else the k-th
-// expectation without targets.
-std::vector<Colour> ExpectationsFor(const Marks& marks, int target);
+// What `target` must draw, given the ids of the file's pixel outputs in
+// order: the marks that name the target, and the general marks of every
+// output and pixel (or every pixel) for which the target has none. False
+// with a message naming the line of the first mark for an output the file
+// does not have (an unknown id, or more marks without `output` than
+// outputs).
+bool ExpectationsFor(const Marks& marks, const std::vector<std::string>& outputs, int target,
+                     std::vector<PixelExpectation>* expectations, std::string* error);
 
 // The error marks that concern `target`.
 std::vector<ErrorMark> ErrorsFor(const Marks& marks, int target);

@@ -67,7 +67,8 @@ std::string FirstLines(const std::string& text, int lines) {
 }
 
 // One stage: HLSL text to GLSL 4.50 text.
-bool ConvertStage(int target, bool vertex_stage, const std::string& hlsl, std::string* glsl, std::string* error) {
+bool ConvertStage(int target, bool vertex_stage, const std::string& hlsl, std::string* glsl, std::string* error,
+                  bool* text_refused) {
     const std::string& folder = ScratchFolder();
     if (folder.empty()) {
         *error = "cannot make a scratch folder";
@@ -87,12 +88,14 @@ bool ConvertStage(int target, bool vertex_stage, const std::string& hlsl, std::s
     if (!Run(compile, &output)) {
         *error = std::string(vertex_stage ? "the vertex" : "the pixel") +
                  " text is refused by glslang's HLSL front end: " + FirstLines(output, 6);
+        *text_refused = true;
         return false;
     }
     if (!Run("spirv-cross --version 450 --no-es --output '" + result + "' '" + binary + "'", &output) ||
         !testing::ReadWholeFile(result, glsl)) {
         *error = "spirv-cross cannot write GLSL for the " + std::string(vertex_stage ? "vertex" : "pixel") +
                  " stage: " + FirstLines(output, 6);
+        *text_refused = true;
         return false;
     }
     return true;
@@ -203,7 +206,10 @@ std::string MatchInterface(const std::string& glsl, bool vertex_stage, const std
 
 bool ConvertHLSLPair(int target, const std::string& vertex, const std::string& pixel,
                      const std::vector<std::string>& vertex_outputs, const std::vector<SamplerKind>& samplers,
-                     GLSLPair* pair, std::string* error) {
+                     GLSLPair* pair, std::string* error, bool* text_refused) {
+    bool refused = false;
+    if (!text_refused) text_refused = &refused;
+    *text_refused = false;
     std::string vertex_hlsl = vertex, pixel_hlsl = pixel;
     if (target == PSSL) {
         vertex_hlsl = RenamePSSLToHLSL(vertex_hlsl);
@@ -215,8 +221,8 @@ bool ConvertHLSLPair(int target, const std::string& vertex, const std::string& p
     }
     if (target == PSSL) pixel_hlsl = ReadFacingAsFrontFace(pixel_hlsl, "float _facing : SV_IsFrontFace;");
     std::string vertex_glsl, pixel_glsl;
-    if (!ConvertStage(target, true, vertex_hlsl, &vertex_glsl, error) ||
-        !ConvertStage(target, false, pixel_hlsl, &pixel_glsl, error))
+    if (!ConvertStage(target, true, vertex_hlsl, &vertex_glsl, error, text_refused) ||
+        !ConvertStage(target, false, pixel_hlsl, &pixel_glsl, error, text_refused))
         return false;
     pair->vertex = MatchInterface(vertex_glsl, true, vertex_outputs, "_vertex");
     pair->pixel = MatchInterface(pixel_glsl, false, vertex_outputs, "_pixel");

@@ -50,10 +50,12 @@ struct SamplerKind {
 };
 
 // `vertex_outputs` are the ids of the Shader XML's vertex outputs, in
-// order; `samplers` its textures.
+// order; `samplers` its textures. On failure `text_refused`, when given,
+// says whether glslang or spirv-cross refused a text (rather than the
+// scratch files failing).
 bool ConvertHLSLPair(int target, const std::string& vertex, const std::string& pixel,
                      const std::vector<std::string>& vertex_outputs, const std::vector<SamplerKind>& samplers,
-                     GLSLPair* pair, std::string* error);
+                     GLSLPair* pair, std::string* error, bool* text_refused = nullptr);
 
 // The text steps on their own, for tests.
 std::string RenamePSSLToHLSL(const std::string& text);

@@ -6,9 +6,10 @@
 // --show prints every pixel drawn; --verbose what the driver gave.
 // --unchecked-results names a list of results the drawing cannot check,
 // one a line: "<file> <TARGET>: why" (see unchecked_results.h). A listed
-// target drawn otherwise than expected is reported as unchecked and does
-// not fail the run; one drawn as expected fails it, so the list is kept to
-// what still cannot be checked. Lines for files not drawn in this run are
+// target drawn otherwise than expected, or whose text the drawing's own
+// converter refuses, is reported as unchecked and does not fail the run;
+// one drawn as expected fails it, so the list is kept to what still cannot
+// be checked. Lines for files not drawn in this run are
 // passed over.
 // The exit code is 0 only when every drawn target meets its expectations
 // and agrees with the others; with --all a refused or left-out target

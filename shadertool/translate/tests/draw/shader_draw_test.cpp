@@ -10,6 +10,7 @@
 #include "shadertool/builtins/builtin_tables.h"
 #include "shadertool/frontend/shader_info.h"
 #include "shadertool/frontend/types.h"
+#include "shadertool/translate/output_paths.h"
 #include "shadertool/translate/tests/draw/draw_marks.h"
 #include "shadertool/translate/tests/draw/hlsl_to_glsl.h"
 #include "shadertool/translate/tests/draw/random_expressions.h"
@@ -19,13 +20,10 @@ namespace ShaderTool {
 namespace draw {
 namespace {
 
-TEST(DrawMarks, ReadsValuesExpectationsAndErrors) {
+TEST(DrawMarks, ReadsValuesAndErrors) {
     const char* xml =
         "<root>\n"
         "<!-- set tint 0.5 -1 2e-1 -->\n"
-        "<!-- expect 1 0 0.5 1 -->\n"
-        "<!-- expect ESSL20,GLSL21: 2 0 0 1 -->\n"
-        "<!-- expect 0 1 0 1 -->\n"
         "<!-- a comment of the file's own -->\n"
         "<!-- ERROR ~HLSL \"no place\" -->\n"
         "    int a = 3 & 1; // ERROR GLSL21 \"bit-wise\"\n"
@@ -38,34 +36,69 @@ TEST(DrawMarks, ReadsValuesExpectationsAndErrors) {
     EXPECT_EQ(marks.errors[0].line, 0);
     EXPECT_EQ(marks.errors[0].targets, ALL_TARGETS & ~HLSL);
     EXPECT_EQ(marks.errors[0].pattern, "no place");
-    EXPECT_EQ(marks.errors[1].line, 8);
+    EXPECT_EQ(marks.errors[1].line, 5);
     EXPECT_EQ(marks.errors[1].targets, GLSL21);
     EXPECT_EQ(marks.errors[1].pattern, "bit-wise");
     EXPECT_EQ(ErrorsFor(marks, GLSL21).size(), 2u);
     EXPECT_EQ(ErrorsFor(marks, HLSL9).size(), 0u);
-
-    // A target's own expectation takes the place of the general one of the
-    // same rank; the later outputs keep the general ones.
-    std::vector<Colour> glsl21 = ExpectationsFor(marks, GLSL21);
-    ASSERT_EQ(glsl21.size(), 2u);
-    EXPECT_EQ(glsl21[0].channel[0], 2);
-    EXPECT_EQ(glsl21[1].channel[1], 1);
-    std::vector<Colour> hlsl11 = ExpectationsFor(marks, HLSL11);
-    ASSERT_EQ(hlsl11.size(), 2u);
-    EXPECT_EQ(hlsl11[0].channel[0], 1);
+    EXPECT_TRUE(marks.expectations.empty());
 }
 
+// Each part of an expect mark is optional, and they come in one order:
+// output, pixel, targets, colour.
+TEST(DrawMarks, ReadsTheOptionalPartsOfAnExpectation) {
+    struct Case {
+        const char* mark;
+        const char* output;
+        int x, y, targets;
+        double red;
+    } cases[] = {
+        {"expect 1 0 0 1", "", -1, -1, 0, 1},
+        {"expect ESSL20,GLSL21: 2 0 0 1", "", -1, -1, ESSL20 | GLSL21, 2},
+        {"expect output albedo 0.5 0 0 1", "albedo", -1, -1, 0, 0.5},
+        {"expect at 3 2 0.25 0 0 1", "", 3, 2, 0, 0.25},
+        {"expect at 11 7 ~HLSL: -1 0 0 1", "", 11, 7, ALL_TARGETS & ~HLSL, -1},
+        {"expect output albedo at 3 2 GLSL21,ESSL20: 0.5 0.25 0 1", "albedo", 3, 2, GLSL21 | ESSL20, 0.5},
+        {"expect output at at 0 0 1e1 0 0 1", "at", 0, 0, 0, 10},
+    };
+    for (const Case& c : cases) {
+        Marks marks;
+        std::string error;
+        ASSERT_TRUE(ReadMarks(std::string("<root>\n<!-- ") + c.mark + " -->\n", &marks, &error)) << c.mark << ": "
+                                                                                                  << error;
+        ASSERT_EQ(marks.expectations.size(), 1u) << c.mark;
+        const Expectation& e = marks.expectations[0];
+        EXPECT_EQ(e.line, 2) << c.mark;
+        EXPECT_EQ(e.output, c.output) << c.mark;
+        EXPECT_EQ(e.x, c.x) << c.mark;
+        EXPECT_EQ(e.y, c.y) << c.mark;
+        EXPECT_EQ(e.targets, c.targets) << c.mark;
+        EXPECT_EQ(e.colour.channel[0], c.red) << c.mark;
+    }
+}
+
+// A mark that cannot be read is refused with its line, never passed over
+// as one that checks nothing.
 TEST(DrawMarks, RefusesMarksItCannotRead) {
     struct {
         const char* xml;
         const char* says;
     } cases[] = {
-        {"<!-- expect 1 0 0 -->", "four values"},
-        {"<!-- expect 1 0 0 x -->", "'x' is not a number"},
-        {"<!-- expect GLSL22: 1 0 0 1 -->", "not a target list"},
+        {"<!-- expect 1 0 0 -->", "line 1: expect takes four values"},
+        {"<!-- expect 1 0 0 x -->", "line 1: 'x' is not a number"},
+        {"<!-- expect GLSL22: 1 0 0 1 -->", "line 1: 'GLSL22:' is not a target list"},
+        {"\n\n<!-- expect at 12 0 1 0 0 1 -->", "line 3: pixel (12, 0) is not one of the 12 by 8 target's"},
+        {"<!-- expect at 0 8 1 0 0 1 -->", "line 1: pixel (0, 8) is not one of the 12 by 8 target's"},
+        {"<!-- expect at -1 0 1 0 0 1 -->", "pixel (-1, 0) is not one of"},
+        {"<!-- expect at 1.5 0 1 0 0 1 -->", "pixel (1.5, 0) is not one of"},
+        {"<!-- expect at 3 -->", "at takes a column and a row"},
+        {"<!-- expect output -->", "output takes the id of a pixel output"},
+        {"<!-- expect at 3 2 output c 1 0 0 1 -->", "expect takes four values, R G B A, after its output, pixel"},
+        {"<!-- expect GLSL21: at 3 2 1 0 0 1 -->", "expect takes four values"},
+        {"<!-- expect output c at 3 2 GLSL21 1 0 0 1 -->", "expect takes four values"},
         {"<!-- set tint -->", "at least one value"},
-        {"<!-- set tint 1 -->\n<!-- set tint 2 -->", "set twice"},
-        {"x\n  y; // ERROR no quotes", "double quotes"},
+        {"<!-- set tint 1 -->\n<!-- set tint 2 -->", "line 2: the values of 'tint' are set twice"},
+        {"x\n  y; // ERROR no quotes", "line 2: ERROR takes a pattern in double quotes"},
         {"<!-- ERROR ESSL20 GLSL21 \"two lists\" -->", "one target list"},
     };
     for (const auto& c : cases) {
@@ -74,6 +107,89 @@ TEST(DrawMarks, RefusesMarksItCannotRead) {
         EXPECT_FALSE(ReadMarks(c.xml, &marks, &error)) << c.xml;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.xml << ": " << error;
         EXPECT_EQ(error.compare(0, 5, "line "), 0) << error;
+    }
+}
+
+// The lines of the marks that hold for a pixel of an output on a target.
+std::vector<int> Covering(const std::vector<PixelExpectation>& expectations, int output, int x, int y) {
+    std::vector<int> lines;
+    for (const PixelExpectation& e : expectations)
+        if (e.Covers(output, x, y)) lines.push_back(e.line);
+    return lines;
+}
+
+// A pixel meets every mark that covers it; a target's own mark stands in
+// place of the general ones of the same output and pixel only.
+TEST(DrawMarks, EachTargetGetsTheMarksThatCoverAPixel) {
+    const char* xml =
+        "<root>\n"
+        "<!-- expect 1 0 0 1 -->\n"                              // 2: output a, every pixel
+        "<!-- expect output b 0 1 0 1 -->\n"                     // 3: b, every pixel
+        "<!-- expect output b at 3 2 0 0 1 1 -->\n"              // 4: b at (3, 2)
+        "<!-- expect output b at 3 2 HLSL: 1 1 1 1 -->\n"        // 5: in place of 4 on HLSL9 and HLSL11
+        "<!-- expect ESSL20: 0.5 0 0 1 -->\n"                    // 6: in place of 2 on ESSL20
+        "<!-- expect at 0 0 0 0 0 0 -->\n"                       // 7: the second without output: b at (0, 0)
+        "<!-- expect output a at 0 0 GLSL31: 0.5 0.5 0 1 -->\n"  // 8: beside 2, another pixel
+        "</root>\n";
+    Marks marks;
+    std::string error;
+    ASSERT_TRUE(ReadMarks(xml, &marks, &error)) << error;
+    const int a = 0, b = 1;
+    struct Case {
+        int target, output, x, y;
+        std::vector<int> lines;
+    } cases[] = {
+        {GLSL21, a, 0, 0, {2}},
+        {GLSL21, a, 11, 7, {2}},
+        {ESSL20, a, 5, 5, {6}},
+        {ESSL30, a, 5, 5, {2}},
+        {GLSL31, a, 0, 0, {2, 8}},
+        {GLSL31, a, 1, 0, {2}},
+        {HLSL9, b, 3, 2, {3, 5}},
+        {HLSL11, b, 3, 2, {3, 5}},
+        {PSSL, b, 3, 2, {3, 4}},
+        {GLSL21, b, 3, 2, {3, 4}},
+        {GLSL21, b, 0, 0, {3, 7}},
+        {HLSL11, b, 2, 3, {3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PixelExpectation> expectations;
+        ASSERT_TRUE(ExpectationsFor(marks, {"a", "b"}, c.target, &expectations, &error)) << error;
+        EXPECT_EQ(Covering(expectations, c.output, c.x, c.y), c.lines)
+            << GetTargetName(c.target) << " output " << c.output << " (" << c.x << ", " << c.y << ")";
+    }
+}
+
+// A mark for an output the file does not have is refused with its line, on
+// the targets it concerns.
+TEST(DrawMarks, RefusesAMarkForAnOutputTheFileLacks) {
+    struct Case {
+        const char* xml;
+        int target;
+        const char* says;  // empty when the target's marks hold
+    } cases[] = {
+        {"<root>\n<!-- expect output albedo 1 0 0 1 -->\n", GLSL21, "line 2: the file has no pixel output 'albedo'"},
+        {"<root>\n<!-- expect output Color 1 0 0 1 -->\n", GLSL21, "no pixel output 'Color'"},
+        {"<!-- expect 1 0 0 1 -->\n<!-- expect 1 0 0 1 -->\n<!-- expect 1 0 0 1 -->\n", PSSL,
+         "line 3: a mark without 'output' for pixel output 3 in order, the file has 2"},
+        {"<!-- expect ESSL20: 1 0 0 1 -->\n<!-- expect ESSL20: 1 0 0 1 -->\n<!-- expect GLSL21: 1 0 0 1 -->\n"
+         "<!-- expect ESSL20: 1 0 0 1 -->\n",
+         ESSL20, "line 4: a mark without 'output' for pixel output 3"},
+        {"<!-- expect ESSL20: 1 0 0 1 -->\n<!-- expect ESSL20: 1 0 0 1 -->\n<!-- expect GLSL21: 1 0 0 1 -->\n"
+         "<!-- expect ESSL20: 1 0 0 1 -->\n",
+         GLSL21, ""},
+        {"<!-- expect output GLSL21: 1 0 0 1 -->\n", GLSL21, "line 1: the file has no pixel output 'GLSL21:'"},
+    };
+    for (const Case& c : cases) {
+        Marks marks;
+        std::string error;
+        ASSERT_TRUE(ReadMarks(c.xml, &marks, &error)) << c.xml << ": " << error;
+        std::vector<PixelExpectation> expectations;
+        bool read = ExpectationsFor(marks, {"color", "depth"}, c.target, &expectations, &error);
+        EXPECT_EQ(read, *c.says == 0) << c.xml;
+        if (*c.says) {
+            EXPECT_NE(error.find(c.says), std::string::npos) << c.xml << "\n" << error;
+        }
     }
 }
 
@@ -176,33 +292,40 @@ TEST(UncheckedResults, EveryLineNamesAFileATargetAndAReason) {
     }
 }
 
-// Only a listed target drawn otherwise than expected passes; a listed one
-// drawn as expected fails, and one that fails in another way fails as it
-// did. Unlisted targets and files keep their lines.
-TEST(UncheckedResults, ExcuseOnlyADrawnResultThatDiffers) {
+// Only a listed target drawn otherwise than expected, or whose text the
+// drawing's own converter refuses, passes; a listed one drawn as expected
+// fails, and one that fails in another way fails as it did. Unlisted
+// targets and files keep their lines.
+TEST(UncheckedResults, ExcuseOnlyADrawnResultThatDiffersOrATextTheConverterRefuses) {
     struct Case {
         const char* path;
         int target;
         const char* verdict;
-        bool failed, differs;
+        bool failed, differs, unconverted;
         const char* now;  // the verdict after the list
         bool fails;
     };
-    const char* got = "got (0, 7, 0, -7) at (0, 0), expected (-1, 1, -1, -1)";
+    const char* got = "got (0, 7, 0, -7) at (0, 0) of output 'color', expected (-1, 1, -1, -1)";
+    const char* refused = "does not draw: the pixel text is refused by glslang's HLSL front end: 'all' : ambiguous";
     const Case cases[] = {
-        {"m.xml", ESSL30, got, true, true, "unchecked (undefined): got (0, 7, 0, -7) at (0, 0), expected (-1, 1, -1, -1)",
-         false},
-        {"m.xml", GLSL31, "ok", false, false, "passes, but is listed as a result the drawing cannot check: ok", true},
-        {"m.xml", HLSL11, "does not draw: the two texts do not link", true, false,
+        {"m.xml", ESSL30, got, true, true, false,
+         "unchecked (undefined): got (0, 7, 0, -7) at (0, 0) of output 'color', expected (-1, 1, -1, -1)", false},
+        {"m.xml", GLSL31, "ok", false, false, false, "passes, but is listed as a result the drawing cannot check: ok",
+         true},
+        {"m.xml", HLSL11, "does not draw: the two texts do not link", true, false, false,
          "does not draw: the two texts do not link", true},
-        {"m.xml", PSSL, "refused: Error: x", true, false, "refused: Error: x", true},
-        {"m.xml", HLSL9, got, true, true, got, true},
-        {"other.xml", ESSL30, got, true, true, got, true},
+        {"m.xml", HLSL9, refused, true, false, true, "unchecked (converted): does not draw: the pixel text is refused by "
+                                                     "glslang's HLSL front end: 'all' : ambiguous",
+         false},
+        {"m.xml", PSSL, "refused: Error: x", true, false, false, "refused: Error: x", true},
+        {"m.xml", ESSL20, got, true, true, false, got, true},
+        {"m.xml", GLSL21, refused, true, false, true, refused, true},
+        {"other.xml", ESSL30, got, true, true, false, got, true},
     };
     UncheckedResults list;
     std::string error;
     ASSERT_TRUE(list.Read("m.xml ESSL30: undefined\nm.xml GLSL31: undefined\nm.xml HLSL11: converted\n"
-                          "m.xml PSSL: converted\n",
+                          "m.xml HLSL9: converted\nm.xml PSSL: converted\n",
                           &error))
         << error;
     for (const Case& c : cases) {
@@ -213,11 +336,32 @@ TEST(UncheckedResults, ExcuseOnlyADrawnResultThatDiffers) {
         line.verdict = c.verdict;
         line.failed = c.failed;
         line.differs = c.differs;
+        line.unconverted = c.unconverted;
         report.targets.push_back(line);
         list.Apply(&report);
-        EXPECT_EQ(report.targets[0].verdict, c.now) << c.path << " " << c.target;
-        EXPECT_EQ(report.Passed(), !c.fails) << c.path << " " << c.target;
+        EXPECT_EQ(report.targets[0].verdict, c.now) << c.path << " " << GetTargetName(c.target);
+        EXPECT_EQ(report.Passed(), !c.fails) << c.path << " " << GetTargetName(c.target);
     }
+}
+
+// The converter says when it is the text it refuses, which the list may
+// excuse, rather than the scratch files it writes.
+TEST(HLSLToGLSL, SaysWhenGlslangRefusesAText) {
+    std::string missing = FindHLSLConverters();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const std::string vertex = "float4 main(float4 p : POSITION) : SV_Position { return p; }\n";
+    const std::string pixel =
+        "float4 main() : SV_Target { float4x4 m = (float4x4)0; return all(m == m) ? 1.0f : 0.0f; }\n";
+    GLSLPair pair;
+    std::string error;
+    bool text_refused = false;
+    EXPECT_TRUE(ConvertHLSLPair(HLSL11, vertex, "float4 main() : SV_Target { return 1.0f; }\n", {}, {}, &pair, &error,
+                                &text_refused))
+        << error;
+    EXPECT_FALSE(text_refused);
+    EXPECT_FALSE(ConvertHLSLPair(HLSL11, vertex, pixel, {}, {}, &pair, &error, &text_refused));
+    EXPECT_TRUE(text_refused);
+    EXPECT_NE(error.find("'all' : ambiguous best function"), std::string::npos) << error;
 }
 
 // A listed target of a file that was drawn, but that no report held, is

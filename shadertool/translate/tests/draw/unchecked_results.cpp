@@ -45,7 +45,7 @@ void UncheckedResults::Apply(FileReport* report) {
         auto reason = reasons.find(key);
         if (reason == reasons.end()) continue;
         seen.insert(key);
-        if (line.differs) {
+        if (line.differs || line.unconverted) {
             line.verdict = "unchecked (" + reason->second + "): " + line.verdict;
             line.failed = false;
         } else if (!line.failed) {

@@ -1,15 +1,18 @@
 // Results the drawing cannot check: file and target pairs whose drawn
 // result says nothing about the translation, because the target language
 // leaves the result undefined or a converter on the way to the driver
-// changes what the text computes. A list holds them one a line,
+// changes what the text computes or refuses a text the target takes. A
+// list holds them one a line,
 //
 //   <file> <TARGET>: why the drawing cannot check it
 //
 // with blank lines and lines beginning with # between them. A listed
-// target drawn otherwise than expected passes as unchecked; one drawn as
-// expected fails the run, so that the list keeps only what still cannot be
-// checked. A listed target that fails in another way (it does not draw, or
-// is refused) fails as any other: the list excuses a drawn result only.
+// target drawn otherwise than expected, or whose text the drawing's own
+// converter (glslang's HLSL reader, spirv-cross) refuses, passes as
+// unchecked; one drawn as expected fails the run, so that the list keeps
+// only what still cannot be checked. A listed target that fails in another
+// way (the driver does not draw it, or the translation is refused) fails
+// as any other.
 #pragma once
 
 #include <map>
