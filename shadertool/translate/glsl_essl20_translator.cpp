@@ -12,12 +12,15 @@ ESSL20Translator::ESSL20Translator(Log& log) : GLSL21Translator(log) { constant_
 // The pixel stage has no default float precision, and its default int
 // precision is mediump, which the vertex stage's ints are not: an int
 // constant of both stages would not link, and a float made of ints alone
-// would be worked out at mediump. Where the device has high precision in
-// the pixel stage both are highp; elsewhere both stay mediump.
+// would be worked out at mediump. Its samplers default to lowp, so a texel
+// would be read at less than float precision. Where the device has high
+// precision in the pixel stage all are highp; elsewhere floats and ints
+// stay mediump and the samplers at their default.
 void ESSL20Translator::PostProcess() {
     if (shader_type != PIXEL_SHADER) return;
     header.Insert(0,
-                  "#if defined(GL_FRAGMENT_PRECISION_HIGH)\n\nprecision highp float;\nprecision highp int;\n\n#else\n\n"
+                  "#if defined(GL_FRAGMENT_PRECISION_HIGH)\n\nprecision highp float;\nprecision highp int;\n"
+                  "precision highp sampler2D;\nprecision highp samplerCube;\n\n#else\n\n"
                   "precision mediump float;\n\n#endif\n\n");
 }
 
