@@ -24,6 +24,19 @@ void ESSL20Translator::PostProcess() {
                   "precision mediump float;\n\n#endif\n\n");
 }
 
+// Without high precision in the pixel stage the pixel stage's floats and
+// ints are mediump, and the stages link only where a constant they both
+// declare has the same precision in both. The macro is defined in both
+// stages, so the vertex stage follows the pixel stage's choice, for such a
+// constant alone: the rest of the vertex stage keeps its highp.
+void ESSL20Translator::DeclareConstantOfBothStages(const ShaderConstantVariable& constant) {
+    header.Append("#if defined(GL_FRAGMENT_PRECISION_HIGH)\n");
+    DeclareConstant(constant, "highp ");
+    header.Append("#else\n");
+    DeclareConstant(constant, "mediump ");
+    header.Append("#endif\n");
+}
+
 void ESSL20Translator::ProcessFunctionCallNode(const FunctionNode* node) {
     switch (node->op) {
     case OP_SAMPLE_TEXTURE_GRAD:

@@ -395,6 +395,37 @@ TEST(GLSLTranslators, DeclareTheShaderXMLValues) {
     }
 }
 
+// A constant of both stages is declared in the ESSL20 vertex stage with the
+// precision the pixel stage's block gives it, so that the stages link on a
+// device without high precision in the pixel stage; the other constants,
+// the pixel stage and the other dialects stay as they are.
+TEST(GLSLTranslators, DeclareAConstantOfBothStagesAsThePixelStageDoes) {
+    ShaderInfo info = MakeInfo();
+    info.pixel_constants.InsertLast(Constant("palette", F(4), 3));
+    const char* const plain = "uniform mat4 _const_wvp;\nuniform vec4 _const_palette[3];\n\n";
+    struct Case {
+        int target;
+        ShaderType stage;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {ESSL20, kVertex,
+         "uniform mat4 _const_wvp;\n"
+         "#if defined(GL_FRAGMENT_PRECISION_HIGH)\nuniform highp vec4 _const_palette[3];\n"
+         "#else\nuniform mediump vec4 _const_palette[3];\n#endif\n\n"},
+        {ESSL20, kPixel, "uniform vec4 _const_tint;\nuniform vec4 _const_palette[3];\n\n"},
+        {ESSL30, kVertex, plain},
+        {GLSL21, kVertex, plain},
+        {GLSL31, kVertex, plain},
+    };
+    for (const Case& c : cases) {
+        Tree t;
+        Outcome outcome = Translated(c.target, c.stage, t.List({t.Main({})}), info);
+        EXPECT_NE(strstr(outcome.text.c_str(), c.expected), nullptr)
+            << GetTargetName(c.target) << (c.stage == kVertex ? " vertex" : " pixel") << "\n" << outcome.text.c_str();
+    }
+}
+
 TEST(GLSLTranslators, NumbersSeveralPixelOutputsInES30) {
     ShaderInfo info = MakeInfo();
     ShaderPixelOutputVariable normal;
