@@ -337,15 +337,17 @@ TEST(GLSLTranslators, ComparesIntConditionsWithZero) {
     CheckSnippets(cases, sizeof(cases) / sizeof(cases[0]));
 }
 
+// A text of one target and stage that an empty main() is translated to.
+struct StageText {
+    int target;
+    ShaderType stage;
+    const char* expected;
+};
+
 // Whole texts of an empty main(): the declarations made from the Shader XML
 // and the lines each dialect puts in front of them.
 TEST(GLSLTranslators, DeclareTheShaderXMLValues) {
-    struct Case {
-        int target;
-        ShaderType stage;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const StageText cases[] = {
         {GLSL21, kVertex,
          "attribute vec4 _in_position;\nattribute vec4 _in_bones;\n\n"
          "uniform mat4 _const_wvp;\nuniform vec4 _const_palette[3];\n\n"
@@ -388,7 +390,7 @@ TEST(GLSLTranslators, DeclareTheShaderXMLValues) {
          "layout(location = 0) out vec4 _out_color;\n\n"
          "void main()\n{\n}\n"},
     };
-    for (const Case& c : cases) {
+    for (const StageText& c : cases) {
         Tree t;
         Outcome outcome = Translated(c.target, c.stage, t.List({t.Main({})}));
         EXPECT_STREQ(outcome.text.c_str(), c.expected) << GetTargetName(c.target) << (c.stage == kVertex ? " vertex" : " pixel");
@@ -403,12 +405,7 @@ TEST(GLSLTranslators, DeclareAConstantOfBothStagesAsThePixelStageDoes) {
     ShaderInfo info = MakeInfo();
     info.pixel_constants.InsertLast(Constant("palette", F(4), 3));
     const char* const plain = "uniform mat4 _const_wvp;\nuniform vec4 _const_palette[3];\n\n";
-    struct Case {
-        int target;
-        ShaderType stage;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const StageText cases[] = {
         {ESSL20, kVertex,
          "uniform mat4 _const_wvp;\n"
          "#if defined(GL_FRAGMENT_PRECISION_HIGH)\nuniform highp vec4 _const_palette[3];\n"
@@ -418,7 +415,7 @@ TEST(GLSLTranslators, DeclareAConstantOfBothStagesAsThePixelStageDoes) {
         {GLSL21, kVertex, plain},
         {GLSL31, kVertex, plain},
     };
-    for (const Case& c : cases) {
+    for (const StageText& c : cases) {
         Tree t;
         Outcome outcome = Translated(c.target, c.stage, t.List({t.Main({})}), info);
         EXPECT_NE(strstr(outcome.text.c_str(), c.expected), nullptr)
