@@ -9,6 +9,12 @@ namespace {
 
 bool IsIntegerType(const Type& type) { return type.basic_type == TYPE_INT; }
 
+bool HoldsConstant(const nArray<ShaderConstantVariable>& constants, const nString& id) {
+    for (int i = 0; i < constants.count; ++i)
+        if (constants[i].id == id) return true;
+    return false;
+}
+
 }  // namespace
 
 void GLSL21Translator::PreprocessShaderInfo(const ShaderInfo& info) {
@@ -36,11 +42,11 @@ void GLSL21Translator::CheckVaryingTypes(const ShaderInfo& info) {
 void GLSL21Translator::ProcessShaderInfoDeclarations(const ShaderInfo& info) {
     if (shader_type == VERTEX_SHADER) {
         ProcessVertexInput(info);
-        ProcessConstants(info.vertex_constants);
+        ProcessConstants(info.vertex_constants, &info.pixel_constants);
         ProcessVertexOutput(info);
     } else if (shader_type == PIXEL_SHADER) {
         ProcessPixelInput(info);
-        ProcessConstants(info.pixel_constants);
+        ProcessConstants(info.pixel_constants, nullptr);
         ProcessPixelTextures(info);
         ProcessPixelOutput(info);
     }
@@ -56,18 +62,30 @@ void GLSL21Translator::ProcessVertexInput(const ShaderInfo& info) {
     }
 }
 
-void GLSL21Translator::ProcessConstants(const nArray<ShaderConstantVariable>& constants) {
+void GLSL21Translator::ProcessConstants(const nArray<ShaderConstantVariable>& constants,
+                                        const nArray<ShaderConstantVariable>* pixel_constants) {
     if (constants.count == 0) return;
     header.Append("\n");
     for (int i = 0; i < constants.count; ++i) {
         const ShaderConstantVariable& constant = constants[i];
-        nString type_name = GetTypeName(constant.type);
-        if (constant.type.array_size != 0)
-            header.AppendFormatted(declaration_formats[DECLARE_CONSTANT_ARRAY], type_name.c_str(), constant.id.c_str(),
-                                   constant.type.array_size);
+        if (pixel_constants && HoldsConstant(*pixel_constants, constant.id))
+            DeclareConstantOfBothStages(constant);
         else
-            header.AppendFormatted(declaration_formats[DECLARE_CONSTANT], type_name.c_str(), constant.id.c_str());
+            DeclareConstant(constant, "");
     }
+}
+
+void GLSL21Translator::DeclareConstant(const ShaderConstantVariable& constant, const char* precision) {
+    nString type_name = nString::Format("%s%s", precision, GetTypeName(constant.type).c_str());
+    if (constant.type.array_size != 0)
+        header.AppendFormatted(declaration_formats[DECLARE_CONSTANT_ARRAY], type_name.c_str(), constant.id.c_str(),
+                               constant.type.array_size);
+    else
+        header.AppendFormatted(declaration_formats[DECLARE_CONSTANT], type_name.c_str(), constant.id.c_str());
+}
+
+void GLSL21Translator::DeclareConstantOfBothStages(const ShaderConstantVariable& constant) {
+    DeclareConstant(constant, "");
 }
 
 void GLSL21Translator::DeclareVarying(const char* format, const ShaderVertexOutputVariable& output) {

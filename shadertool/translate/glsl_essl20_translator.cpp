@@ -12,13 +12,29 @@ ESSL20Translator::ESSL20Translator(Log& log) : GLSL21Translator(log) { constant_
 // The pixel stage has no default float precision, and its default int
 // precision is mediump, which the vertex stage's ints are not: an int
 // constant of both stages would not link, and a float made of ints alone
-// would be worked out at mediump. Where the device has high precision in
-// the pixel stage both are highp; elsewhere both stay mediump.
+// would be worked out at mediump. Its samplers default to lowp, so a texel
+// would be read at less than float precision. Where the device has high
+// precision in the pixel stage all are highp; elsewhere floats and ints
+// stay mediump and the samplers at their default.
 void ESSL20Translator::PostProcess() {
     if (shader_type != PIXEL_SHADER) return;
     header.Insert(0,
-                  "#if defined(GL_FRAGMENT_PRECISION_HIGH)\n\nprecision highp float;\nprecision highp int;\n\n#else\n\n"
+                  "#if defined(GL_FRAGMENT_PRECISION_HIGH)\n\nprecision highp float;\nprecision highp int;\n"
+                  "precision highp sampler2D;\nprecision highp samplerCube;\n\n#else\n\n"
                   "precision mediump float;\n\n#endif\n\n");
+}
+
+// Without high precision in the pixel stage the pixel stage's floats and
+// ints are mediump, and the stages link only where a constant they both
+// declare has the same precision in both. The macro is defined in both
+// stages, so the vertex stage follows the pixel stage's choice, for such a
+// constant alone: the rest of the vertex stage keeps its highp.
+void ESSL20Translator::DeclareConstantOfBothStages(const ShaderConstantVariable& constant) {
+    header.Append("#if defined(GL_FRAGMENT_PRECISION_HIGH)\n");
+    DeclareConstant(constant, "highp ");
+    header.Append("#else\n");
+    DeclareConstant(constant, "mediump ");
+    header.Append("#endif\n");
 }
 
 void ESSL20Translator::ProcessFunctionCallNode(const FunctionNode* node) {

@@ -60,7 +60,17 @@ protected:
     const char* GetVariableFormat(const nString& structure, const nString& member) const;
 
     void ProcessVertexInput(const ShaderInfo& info);
-    void ProcessConstants(const nArray<ShaderConstantVariable>& constants);
+    // In the vertex stage `pixel_constants` are the pixel stage's, so that a
+    // constant of both stages is declared as DeclareConstantOfBothStages
+    // says; null in the pixel stage.
+    void ProcessConstants(const nArray<ShaderConstantVariable>& constants,
+                          const nArray<ShaderConstantVariable>* pixel_constants);
+    // The uniform line; `precision` ("highp " and so on, or "") goes in
+    // front of the type.
+    void DeclareConstant(const ShaderConstantVariable& constant, const char* precision);
+    // A vertex constant that the pixel stage declares too, which must have
+    // the precision there that it has in the pixel stage.
+    virtual void DeclareConstantOfBothStages(const ShaderConstantVariable& constant);
     void ProcessVertexOutput(const ShaderInfo& info);
     void ProcessPixelInput(const ShaderInfo& info);
     void ProcessPixelTextures(const ShaderInfo& info);
@@ -110,6 +120,8 @@ public:
 
     // The precision block in front of a pixel shader.
     void PostProcess() override;
+    // highp or mediump as the pixel stage's block chooses.
+    void DeclareConstantOfBothStages(const ShaderConstantVariable& constant) override;
     // Splits an array initialiser into element assignments.
     void ProcessArrayInitializerList(const OperatorNode* node) override;
     void ProcessFunctionCallNode(const FunctionNode* node) override;

@@ -216,7 +216,8 @@ TEST(GLSLSnippets, AssignARemainderToALeftOperandWithSideEffectsOnce) {
 
 // The pixel input of the vertex stage's POSITION output: the vertex stage
 // writes gl_Position, never that varying, so what a pixel shader would read
-// there is undefined. The read is refused at its place.
+// there is undefined. The read is refused at its place; a pixel constant of
+// the output's name is no input, and is read.
 TEST(GLSLSnippets, RefuseReadingThePositionInThePixelStage) {
     const Snippet cases[] = {
         {"read", kAllGL, kPixel, "float4 p = constants.tint;\np += input.screen;",
@@ -224,15 +225,20 @@ TEST(GLSLSnippets, RefuseReadingThePositionInThePixelStage) {
          "'%s'.\n",
          true},
         {"other inputs", kAllGL, kPixel, "float2 uv = input.uv;", "\tvec2 uv = _vary_uv;\n"},
+        {"constant of its name", kAllGL, kPixel, "float4 p = constants.screen;", "\tvec4 p = _const_screen;\n"},
         {"vertex stage", kAllGL, kVertex, "float4 p = input.position;\noutput.screen = p;", "\tgl_Position = p;\n"},
     };
     for (const Snippet& c : cases) {
         for (int target : kGLTargets) {
+            if (!(c.targets & target)) continue;
+            ShaderInfo info = MakeInfo(target);
+            ShaderConstantVariable screen = info.pixel_constants[0];
+            screen.id = "screen";
+            info.pixel_constants.InsertLast(screen);
             std::string expected = nString::Format(c.expected, GetTargetName(target)).c_str();
             Snippet named = c;
-            named.targets = c.targets & target;
             named.expected = expected.c_str();
-            CheckSnippets(&named, 1);
+            CheckOutcome(named, target, TranslateWith(info, target, c.stage, c.code), CompilesWithGlslang);
         }
     }
 }

@@ -337,15 +337,17 @@ TEST(GLSLTranslators, ComparesIntConditionsWithZero) {
     CheckSnippets(cases, sizeof(cases) / sizeof(cases[0]));
 }
 
+// A text of one target and stage that an empty main() is translated to.
+struct StageText {
+    int target;
+    ShaderType stage;
+    const char* expected;
+};
+
 // Whole texts of an empty main(): the declarations made from the Shader XML
 // and the lines each dialect puts in front of them.
 TEST(GLSLTranslators, DeclareTheShaderXMLValues) {
-    struct Case {
-        int target;
-        ShaderType stage;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const StageText cases[] = {
         {GLSL21, kVertex,
          "attribute vec4 _in_position;\nattribute vec4 _in_bones;\n\n"
          "uniform mat4 _const_wvp;\nuniform vec4 _const_palette[3];\n\n"
@@ -367,7 +369,8 @@ TEST(GLSLTranslators, DeclareTheShaderXMLValues) {
          "uniform sampler2D _tex_albedo;\nuniform samplerCube _tex_sky;\nuniform sampler3D _tex_volume;\n\n"
          "void main()\n{\n}\n"},
         {ESSL20, kPixel,
-         "#if defined(GL_FRAGMENT_PRECISION_HIGH)\n\nprecision highp float;\nprecision highp int;\n\n#else\n\nprecision mediump float;\n\n#endif\n\n"
+         "#if defined(GL_FRAGMENT_PRECISION_HIGH)\n\nprecision highp float;\nprecision highp int;\n"
+         "precision highp sampler2D;\nprecision highp samplerCube;\n\n#else\n\nprecision mediump float;\n\n#endif\n\n"
          "varying vec4 _vary_screen;\nvarying vec2 _vary_uv;\n\n"
          "uniform vec4 _const_tint;\n\n"
          "uniform sampler2D _tex_albedo;\nuniform samplerCube _tex_sky;\nuniform sampler3D _tex_volume;\n\n"
@@ -379,17 +382,44 @@ TEST(GLSLTranslators, DeclareTheShaderXMLValues) {
          "out vec4 _out_color;\n\n"
          "void main()\n{\n}\n"},
         {ESSL30, kPixel,
-         "precision highp float;\nprecision highp int;\nprecision lowp sampler3D;\n\n"
+         "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+         "precision highp samplerCube;\nprecision highp sampler3D;\n\n"
          "in vec4 _vary_screen;\nin vec2 _vary_uv;\n\n"
          "uniform vec4 _const_tint;\n\n"
          "uniform sampler2D _tex_albedo;\nuniform samplerCube _tex_sky;\nuniform sampler3D _tex_volume;\n\n"
          "layout(location = 0) out vec4 _out_color;\n\n"
          "void main()\n{\n}\n"},
     };
-    for (const Case& c : cases) {
+    for (const StageText& c : cases) {
         Tree t;
         Outcome outcome = Translated(c.target, c.stage, t.List({t.Main({})}));
         EXPECT_STREQ(outcome.text.c_str(), c.expected) << GetTargetName(c.target) << (c.stage == kVertex ? " vertex" : " pixel");
+    }
+}
+
+// A constant of both stages is declared in the ESSL20 vertex stage with the
+// precision the pixel stage's block gives it, so that the stages link on a
+// device without high precision in the pixel stage; the other constants,
+// the pixel stage and the other dialects stay as they are.
+TEST(GLSLTranslators, DeclareAConstantOfBothStagesAsThePixelStageDoes) {
+    ShaderInfo info = MakeInfo();
+    info.pixel_constants.InsertLast(Constant("palette", F(4), 3));
+    const char* const plain = "uniform mat4 _const_wvp;\nuniform vec4 _const_palette[3];\n\n";
+    const StageText cases[] = {
+        {ESSL20, kVertex,
+         "uniform mat4 _const_wvp;\n"
+         "#if defined(GL_FRAGMENT_PRECISION_HIGH)\nuniform highp vec4 _const_palette[3];\n"
+         "#else\nuniform mediump vec4 _const_palette[3];\n#endif\n\n"},
+        {ESSL20, kPixel, "uniform vec4 _const_tint;\nuniform vec4 _const_palette[3];\n\n"},
+        {ESSL30, kVertex, plain},
+        {GLSL21, kVertex, plain},
+        {GLSL31, kVertex, plain},
+    };
+    for (const StageText& c : cases) {
+        Tree t;
+        Outcome outcome = Translated(c.target, c.stage, t.List({t.Main({})}), info);
+        EXPECT_NE(strstr(outcome.text.c_str(), c.expected), nullptr)
+            << GetTargetName(c.target) << (c.stage == kVertex ? " vertex" : " pixel") << "\n" << outcome.text.c_str();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "shadertool/translate/output_paths.h"
@@ -87,6 +88,55 @@ TEST(Goldens, EachGLVertexAndPixelPairLinks) {
         ++linked;
     }
     EXPECT_GT(linked, 0);
+}
+
+// A device without high precision in the pixel stage leaves out the
+// GL_FRAGMENT_PRECISION_HIGH branches: "#if" lines naming it are made false.
+std::string WithoutPixelHighPrecision(std::string text) {
+    const std::string branch = "#if defined(GL_FRAGMENT_PRECISION_HIGH)";
+    for (size_t at = text.find(branch); at != std::string::npos; at = text.find(branch, at))
+        text.replace(at, branch.size(), "#if 0");
+    return text;
+}
+
+// The names of the constants a GL text declares.
+std::set<std::string> DeclaredConstants(const std::string& text) {
+    std::set<std::string> names;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t at = line.find(" _const_");
+        if (line.rfind("uniform ", 0) != 0 || at == std::string::npos) continue;
+        size_t end = line.find_first_of("[;", at);
+        names.insert(line.substr(at + 1, end - at - 1));
+    }
+    return names;
+}
+
+// There the pixel stage's floats and ints are mediump and the vertex
+// stage's highp, yet a constant that both stages declare must link.
+TEST(Goldens, ESSL20PairsLinkWithoutPixelHighPrecision) {
+    const std::vector<GoldenCase>& cases = Cases();
+    int shared = 0;
+    for (const GoldenCase& vertex : cases) {
+        if (vertex.target != ESSL20 || vertex.stage != VERTEX_SHADER) continue;
+        for (const GoldenCase& pixel : cases) {
+            if (pixel.folder != vertex.folder || pixel.fixture != vertex.fixture || pixel.target != ESSL20 ||
+                pixel.stage != PIXEL_SHADER)
+                continue;
+            ASSERT_TRUE(vertex.ok && pixel.ok) << GoldenLabel(vertex) << "\n" << vertex.log;
+            std::string vertexText = WithoutPixelHighPrecision(vertex.text);
+            std::string pixelText = WithoutPixelHighPrecision(pixel.text);
+            ASSERT_NE(pixelText, pixel.text) << GoldenLabel(pixel) << ": no high precision branch";
+            std::set<std::string> inVertex = DeclaredConstants(vertex.text);
+            for (const std::string& name : DeclaredConstants(pixel.text)) shared += inVertex.count(name);
+            std::string messages;
+            EXPECT_TRUE(LinksWithGlslang(ESSL20, vertexText.c_str(), pixelText.c_str(), &messages))
+                << GoldenLabel(vertex) << "\n--- vertex:\n" << vertexText << "--- pixel:\n" << pixelText
+                << "--- glslangValidator:\n" << messages;
+        }
+    }
+    EXPECT_GT(shared, 0) << "no fixture declares a constant in both stages";
 }
 
 // The exception list names only fixtures that really need the extension.

@@ -464,7 +464,8 @@ TEST(HLSLSnippets, CallEveryFloatBuiltIn) {
 // The pixel input of the vertex stage's POSITION output holds the pixel's
 // window position where the input semantic says so (SV_POSITION,
 // S_POSITION); shader model 3 gives that as VPOS, and its POSITION is no
-// pixel input, so HLSL9 refuses the read at its place.
+// pixel input, so HLSL9 refuses the read at its place. A pixel constant of
+// the output's name is no input, and is read on every target.
 TEST(HLSLSnippets, ReadThePositionInThePixelStageWhereItHoldsOne) {
     const Snippet cases[] = {
         {"read", kObjects, kPixel, "float4 p = input.screen;", "\tfloat4 p = input.screen;\n"},
@@ -473,8 +474,13 @@ TEST(HLSLSnippets, ReadThePositionInThePixelStageWhereItHoldsOne) {
          "'HLSL9'.\n",
          true},
         {"other inputs", kAllHLSL, kPixel, "float4 p = input.uv.xyxy + input.shade;", "\tfloat4 p = input.uv.xyxy + input.shade;\n"},
+        {"constant of its name", kAllHLSL, kPixel, "float4 p = constants.screen;", "\tfloat4 p = _const_screen;\n"},
     };
-    CHECK_SNIPPETS(cases);
+    ShaderInfo info = MakeInfo();
+    AddConstant(info.pixel_constants, "screen", Type::Vector(TYPE_FLOAT, 4));
+    for (const Snippet& c : cases)
+        for (int target : kHLSLTargets)
+            if (c.targets & target) CheckOutcome(c, target, TranslateWith(info, target, 0, c.stage, c.code));
 }
 
 // The pixel inputs arrive as a parameter, which a shader may write.

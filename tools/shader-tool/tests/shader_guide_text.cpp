@@ -311,6 +311,11 @@ GuideText MakeGuideText() {
         {"float4 c = sampleTexture(texture.image, float3(input.uv, 0.0));", 0,
          "No overload takes these arguments: a 2D texture is sampled with a `float2`.",
          Probe().PixelTextures("<node id=\"image\" type=\"2D\"/>").PixelCode(kPixelStatement)},
+        {"float3 s = step(0.5, input.uv.xyx);", 0,
+         "A built-in function takes one type T for all its T parameters (see [Built-in "
+         "functions](#built-in-functions)): a scalar is not spread over a vector, as the target languages would. "
+         "Write the scalar as a vector of the other argument's size: `step(float3(0.5), input.uv.xyx)`.",
+         Probe().PixelCode(kPixelStatement)},
         {"int i = 1.5;", 0,
          "The message names neither side's type: compare them. Here a float goes into an int: only an int is made "
          "a float on its own; the other way, write `int(1.5)`.",
@@ -318,6 +323,15 @@ GuideText MakeGuideText() {
         {"float4 c = input.uv.xyx;", 0,
          "The same for a vector of another size, here a `float3` into a `float4`: a vector is neither filled up "
          "nor cut on its own. Write `float4(input.uv.xyx, 1.0)`, or `.xyz` to take three components.",
+         Probe().PixelCode(kPixelStatement)},
+        {"float2 v = input.uv.xg;", 0,
+         "A swizzle takes its letters from one set, `xyzw` or `rgba`; `xg` mixes the two. Write `.xy` or `.rg`. "
+         "The same message comes for a letter the vector does not have (`input.uv.z`).",
+         Probe().PixelCode(kPixelStatement)},
+        {"float2 v = float2(input.uv, 1.0);", 0,
+         "A constructor, which the message calls a function, takes as many components as its type holds, or a "
+         "single scalar for all of them (`float4(1.0)`): here three for a `float2`. Leave out what is too many, "
+         "or construct the larger type (`float3(input.uv, 1.0)`).",
          Probe().PixelCode(kPixelStatement)},
         {"float3 v = constants.rotation * input.uv.xyy;", 0,
          "A matrix is multiplied by a vector from the left only: write `input.uv.xyy * constants.rotation`, as "
@@ -350,6 +364,15 @@ GuideText MakeGuideText() {
          "by one, or declare the array outside the functions (without an initializer list, for ESSL20) and read "
          "it in the function.",
          Probe().PixelCode("$\nvoid main()\n{\n    output.color = float4(1.0);\n}\n")},
+        {"float4 shade(Texture2D image, float2 uv)", 0,
+         "A texture cannot be handed to a function: its type is no type of a parameter or a variable. Sample it "
+         "in the function by its own name (`sampleTexture(texture.image, uv)`: `texture.` can be used in every "
+         "function), or sample it in the caller and hand the colour over. A `syntax error` follows on the same "
+         "line.",
+         Probe()
+             .PixelTextures("<node id=\"image\" type=\"2D\"/>")
+             .PixelCode("$\n{\n    return sampleTexture(image, uv);\n}\nvoid main()\n{\n"
+                        "    output.color = shade(texture.image, input.uv);\n}\n")},
         {"const float w[2] = {0.25, 0.75};", 0,
          "`const` arrays are refused: leave out `const`. An array with an initializer list is set in the code "
          "then (on ESSL20 element by element).",
@@ -398,6 +421,10 @@ GuideText MakeGuideText() {
          "A function calls itself, here directly; a cycle through other functions is refused the same way, at "
          "the call that closes it. No target runs recursion: write a loop.",
          Probe().PixelCode("$\nvoid main()\n{\n    output.color = float4(fade(input.uv.x));\n}\n")},
+        {"float scaled(float x) { float y = x * 0.5; }", 0,
+         "A function of a result type hands its value back with `return` and the value; this one has no "
+         "`return` at all. End it with one (here `return x * 0.5;`); only a `void` function goes without.",
+         Probe().PixelCode("$\nvoid main()\n{\n    output.color = float4(scaled(input.uv.x));\n}\n")},
         {"discard;", 0, "`discard` belongs to the pixel stage.", Probe().VertexCode(kVertexStatement)},
         {"return;", 0, "`main` ends at its end; use `if` and `else` around what is to be left out.",
          Probe().PixelCode("void main()\n{\n    output.color = float4(input.uv, 0.0, 1.0);\n    $\n}\n")},
