@@ -3,9 +3,12 @@
 # libFuzzer would run blind. MAPS are the linker's maps of the fuzz targets
 # (comma-separated); every archive member a map names from an archive under
 # BUILD_DIR, the project's own libraries, must call the sanitizer-coverage
-# hooks if it holds any code.
+# hooks if it holds any code. COVERS_<target> (comma-separated archive
+# names) lists the libraries a target is there to fuzz: the target must
+# take in code from each.
 #
-#   cmake -DNM=nm -DBUILD_DIR=build-fuzz -DMAPS=a.map,b.map -P check_fuzz_instrumentation.cmake
+#   cmake -DNM=nm -DBUILD_DIR=build-fuzz -DMAPS=a.map,b.map \
+#     -DCOVERS_a=libzk_frontend.a -P check_fuzz_instrumentation.cmake
 cmake_policy(VERSION 3.25)
 string(REPLACE "," ";" maps "${MAPS}")
 file(REAL_PATH "${BUILD_DIR}" build_dir)
@@ -64,6 +67,10 @@ foreach(map IN LISTS maps)
   list(REMOVE_DUPLICATES taken)
   set(checked 0)
   set(blind_libraries "")
+  string(REPLACE "," ";" covered "${COVERS_${target}}")
+  foreach(library IN LISTS covered)
+    set(checked_in_${library} 0)
+  endforeach()
   foreach(entry IN LISTS taken)
     string(REGEX REPLACE "^(.*)\\(([^)]+)\\)$" "\\1" archive "${entry}")
     set(relative ${archive})
@@ -85,8 +92,11 @@ foreach(map IN LISTS maps)
       continue()  # data alone, no code to cover
     endif()
     math(EXPR checked "${checked} + 1")
+    get_filename_component(library ${archive} NAME)
+    if(library IN_LIST covered)
+      math(EXPR checked_in_${library} "${checked_in_${library}} + 1")
+    endif()
     if(NOT member IN_LIST instrumented_${archive})
-      get_filename_component(library ${archive} NAME)
       message(SEND_ERROR "${target} links ${library}(${member}), which is built without coverage instrumentation")
       list(APPEND blind_libraries ${library})
     endif()
@@ -94,6 +104,18 @@ foreach(map IN LISTS maps)
   if(checked EQUAL 0)
     message(SEND_ERROR "${target}: its map ${map} names no code from the project's libraries")
     math(EXPR failures "${failures} + 1")
+  endif()
+  set(covered_counts "")
+  foreach(library IN LISTS covered)
+    if(checked_in_${library} EQUAL 0)
+      message(SEND_ERROR "${target} takes in no code from ${library}, which it is there to fuzz")
+      math(EXPR failures "${failures} + 1")
+    endif()
+    list(APPEND covered_counts "${library} ${checked_in_${library}}")
+  endforeach()
+  if(covered_counts)
+    string(REPLACE ";" ", " covered_counts "${covered_counts}")
+    message(STATUS "${target}: objects of the libraries it fuzzes: ${covered_counts}")
   endif()
   if(blind_libraries)
     list(REMOVE_DUPLICATES blind_libraries)
@@ -105,5 +127,5 @@ foreach(map IN LISTS maps)
   endif()
 endforeach()
 if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} fuzz target(s) take in code without coverage instrumentation")
+  message(FATAL_ERROR "${failures} fault(s) in the code the fuzz targets take in, each named above")
 endif()

@@ -1,6 +1,7 @@
-// The engine for the fuzz targets that run its media code: set up once,
-// silent, with the image loader and a temporary folder for the files a
-// target writes, removed with everything in it at exit.
+// The engine for the fuzz targets that run its code: set up once, silent;
+// for those that run its media code also with the image loader and a
+// temporary folder for the files a target writes, removed with everything
+// in it at exit.
 #pragma once
 
 #include <dirent.h>
@@ -37,18 +38,28 @@ inline void ZKFuzzRemoveFolder() {
     rmdir(folder.c_str());
 }
 
-// The folder, named /tmp/<prefix>-XXXXXX; the engine is set up on the
-// first call.
-inline const std::string& ZKFuzzEngineFolder(const char* prefix) {
-    static const std::string folder = [prefix] {
+// The state, the interface table and the file systems, set up once and
+// silent.
+inline void ZKFuzzSetUpEngine() {
+    static const bool ready = [] {
         zk_run_silent = 1;
         ZKI_StateSetup(nullptr);
         ZKI_CreateCoreMutexes();
         ZKFileSystem::Initialize();
-        ZKI_InitImageLoader();
         zk->ZK_Popupf = ZKFuzzQuiet;
         zk->ZK_PrintDebugf = ZKFuzzQuiet;
         zk->ZK_Printf = ZKFuzzQuietPrint;
+        return true;
+    }();
+    (void)ready;
+}
+
+// The folder, named /tmp/<prefix>-XXXXXX; the engine and its image loader
+// are set up on the first call.
+inline const std::string& ZKFuzzEngineFolder(const char* prefix) {
+    static const std::string folder = [prefix] {
+        ZKFuzzSetUpEngine();
+        ZKI_InitImageLoader();
         std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
         if (!mkdtemp(&pattern[0])) abort();
         ZKFuzzFolderMade() = pattern;
