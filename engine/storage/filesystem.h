@@ -148,7 +148,41 @@ nString WithForwardSlashes(const char* path);
 
 bool FilePathMatchesWildcards(const nString& name, const nArray<nString>& wildcards);
 bool FilePathMatchesWildcard(const char* name, const char* wildcard);
+// Appends base followed by name (name alone for an empty base) unless an
+// equal path is listed in the results already.
 void AddPathToFindPaths(nArray<nString>& results, const nString& base, const char* name);
+
+// The paths of a results array in a hash set, so that AddPathToFindPaths
+// finds a path listed already without comparing it with every path listed:
+// a search that lists n files costs time in proportion to n, not n * n. It
+// learns the paths the array holds when it is made, and is told of each
+// path AddPathToFindPaths adds while it stands; nothing else may change the
+// array meanwhile. While one stands for an array (on the same thread),
+// AddPathToFindPaths on that array goes through it; without one it makes
+// one for the call.
+class FindPathsIndex {
+public:
+    explicit FindPathsIndex(nArray<nString>& results);
+    ~FindPathsIndex();
+    FindPathsIndex(const FindPathsIndex&) = delete;
+    FindPathsIndex& operator=(const FindPathsIndex&) = delete;
+
+    // The index standing for the array on this thread, or null.
+    static FindPathsIndex* Of(const nArray<nString>& results);
+    // Appends the path unless an equal one is listed.
+    void Add(const nString& path);
+
+private:
+    // The slot that holds the path, or the empty slot where it would go.
+    int SlotOf(const char* path, uint32_t hash) const;
+    void Resize(int slot_count);
+
+    nArray<nString>& results;
+    nArray<uint32_t> hashes;  // of each listed path, in the array's order
+    nArray<int> slots;        // a listed path's index + 1; 0: empty
+    int slot_bits = 0;
+    FindPathsIndex* outer;    // the index that stood before this one
+};
 
 void ChangePath(PathPrefix prefix, const char* path);
 bool Mount(const char* name, int index);

@@ -541,14 +541,41 @@ TEST_F(Listing, EmptyInputGivesAnEmptyListNeverNull) {
     EXPECT_TRUE(Recorded().empty());
 }
 
-TEST(FindPaths, AnEntryIsAddedOnce) {
-    nArray<nString> results;
-    ZKFileSystem::AddPathToFindPaths(results, nString("d/"), "a");
-    ZKFileSystem::AddPathToFindPaths(results, nString("d/"), "a");
-    ZKFileSystem::AddPathToFindPaths(results, nString(""), "a");
-    ASSERT_EQ(results.count, 2);
-    EXPECT_STREQ(results[0].c_str(), "d/a");
-    EXPECT_STREQ(results[1].c_str(), "a");
+// A path is listed once, whether an equal one was added in the same
+// listing or the results held it before, and the paths stay in the order
+// they were first added; so through the index a listing stands on, which
+// grows past its first size here, and without one.
+TEST(FindPaths, AnEntryIsAddedOnceInTheOrderFirstFound) {
+    for (bool standing : {false, true}) {
+        SCOPED_TRACE(standing ? "an index stands for the listing" : "no index stands");
+        nArray<nString> results;
+        results.InsertLast(nString("held/1"));
+        results.InsertLast(nString("held/0"));
+        std::vector<std::string> expected = {"held/1", "held/0"};
+        std::unique_ptr<ZKFileSystem::FindPathsIndex> index(standing ? new ZKFileSystem::FindPathsIndex(results)
+                                                                     : nullptr);
+        ZKFileSystem::AddPathToFindPaths(results, nString("held/"), "0");
+        const int count = 3000;
+        for (int i = 0; i < count; ++i) {
+            ZKFileSystem::AddPathToFindPaths(results, nString("d/"), std::to_string(i).c_str());
+            expected.push_back("d/" + std::to_string(i));
+        }
+        for (int i = count - 1; i >= 0; --i)
+            ZKFileSystem::AddPathToFindPaths(results, nString("d/"), std::to_string(i).c_str());
+        ZKFileSystem::AddPathToFindPaths(results, nString("held/"), "0");
+        ZKFileSystem::AddPathToFindPaths(results, nString(""), "held/1");
+        ZKFileSystem::AddPathToFindPaths(results, nString(""), "d/7");
+        ZKFileSystem::AddPathToFindPaths(results, nString(""), "x");
+        expected.push_back("x");
+        // Another array is not the one the index stands for.
+        nArray<nString> other;
+        ZKFileSystem::AddPathToFindPaths(other, nString("d/"), "0");
+        ZKFileSystem::AddPathToFindPaths(other, nString("d/"), "0");
+        EXPECT_EQ(other.count, 1);
+        std::vector<std::string> listed;
+        for (int i = 0; i < results.count; ++i) listed.push_back(results[i].c_str());
+        EXPECT_EQ(listed, expected);
+    }
 }
 
 // --------------------------------------------------------------- directories and files
