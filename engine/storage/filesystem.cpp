@@ -148,11 +148,12 @@ bool DeleteFile(const char* path) {
 }
 
 // Both names are served by the one system, or the move is no move.
-bool MoveFileToNewName(const char* from, const char* to) {
+MoveResult MoveFileToNewName(const char* from, const char* to) {
     PathPrefix prefix = GetPathPrefixOfPath(from);
-    if (GetPathPrefixOfPath(to) != prefix) return false;
+    if (GetPathPrefixOfPath(to) != prefix) return MoveResult::kRefused;
     System* system = WritableSystemOf(from, "MoveFile");
-    return system && system->MoveFileToNewName(prefix, WithForwardSlashes(from), WithForwardSlashes(to));
+    if (!system) return MoveResult::kRefused;
+    return system->MoveFileToNewName(prefix, WithForwardSlashes(from), WithForwardSlashes(to));
 }
 
 bool FileExists(const char* path) {
@@ -419,6 +420,6 @@ bool System::GetFileInfo(PathPrefix, const nString&, zk_file_info_t*) { return f
 bool System::Mount(int) { return false; }
 bool System::PathIsTaken(PathPrefix, const nString&) { return true; }
 File* System::CreateNewFile(PathPrefix, const nString&) { return nullptr; }
-bool System::MoveFileToNewName(PathPrefix, const nString&, const nString&) { return false; }
+MoveResult System::MoveFileToNewName(PathPrefix, const nString&, const nString&) { return MoveResult::kRefused; }
 
 }  // namespace ZKFileSystem

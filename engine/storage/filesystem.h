@@ -34,6 +34,15 @@ enum OpenMode : uint32_t {
     OPEN_MODE_WRITE = 2,
 };
 
+// What a move of a file to a new name came to.
+enum class MoveResult : uint32_t {
+    kDone,     // the file stands under the new name only
+    kRefused,  // nothing changed: it stands under its old name only
+    // The new name was made but the old one could not be removed, nor the
+    // new one again: the file stands under both names.
+    kLeftBothNames,
+};
+
 // Texts longer than this are refused rather than cut: the engine's path
 // buffers hold 260 bytes.
 const int max_path_length = 259;
@@ -101,9 +110,9 @@ public:
     // Gives the file at `from` the name `to`, only when nothing at all
     // stands at `to` (see PathIsTaken); whatever stands there is never
     // replaced. Looking and moving are one step, as for CreateNewFile.
-    // False when the name is taken or the file cannot be moved there.
+    // Refused when the name is taken or the file cannot be moved there.
     // (The base moves nothing.)
-    virtual bool MoveFileToNewName(PathPrefix prefix, const nString& from, const nString& to);
+    virtual MoveResult MoveFileToNewName(PathPrefix prefix, const nString& from, const nString& to);
 
     bool mountable = false;
 };
@@ -134,7 +143,7 @@ bool DeleteFile(const char* path);
 bool FileExists(const char* path);
 bool PathIsTaken(const char* path);
 zk_file_t* CreateNewFile(const char* path);
-bool MoveFileToNewName(const char* from, const char* to);
+MoveResult MoveFileToNewName(const char* from, const char* to);
 bool GetFileInfo(const char* path, zk_file_info_t* info);
 nArray<nString> FindFiles(const char* path, const nArray<nString>& wildcards, bool recursive);
 int GetFileDescriptor(zk_file_t* handle, int& offset);

@@ -136,10 +136,18 @@ File* POSIXSystem::CreateNewFile(PathPrefix prefix, const nString& path) {
     FILE* stream = fdopen(descriptor, "wb");
     if (!stream) {
         close(descriptor);
-        unlink(path.c_str());
+        RemoveName(path.c_str());
         return nullptr;
     }
     return new POSIXFile(0, prefix, true, stream);
+}
+
+static int (*remove_name)(const char* path) = unlink;
+
+int RemoveName(const char* path) { return remove_name(path); }
+
+void SetRemoveNameForTesting(int (*unlink_function)(const char* path)) {
+    remove_name = unlink_function ? unlink_function : unlink;
 }
 
 // A second name made for the file fails when anything stands at it, a
@@ -147,12 +155,12 @@ File* POSIXSystem::CreateNewFile(PathPrefix prefix, const nString& path) {
 // only then is the first name removed. The file itself is never copied
 // nor opened, so whatever is written to it meanwhile stays with it. When
 // the first name cannot be removed the second goes again, and the file
-// stays as it was.
-bool POSIXSystem::MoveFileToNewName(PathPrefix, const nString& from, const nString& to) {
-    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return false;
-    if (unlink(from.c_str()) == 0) return true;
-    unlink(to.c_str());
-    return false;
+// stays as it was; where the second cannot be removed either (the same
+// rule forbids both), the caller is told that both names stand.
+MoveResult POSIXSystem::MoveFileToNewName(PathPrefix, const nString& from, const nString& to) {
+    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return MoveResult::kRefused;
+    if (RemoveName(from.c_str()) == 0) return MoveResult::kDone;
+    return RemoveName(to.c_str()) == 0 ? MoveResult::kRefused : MoveResult::kLeftBothNames;
 }
 
 bool POSIXSystem::GetFileInfo(PathPrefix, const nString& path, zk_file_info_t* info) {

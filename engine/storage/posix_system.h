@@ -40,7 +40,7 @@ public:
     File* OpenFile(PathPrefix prefix, const nString& path, OpenMode mode) override;
     bool PathIsTaken(PathPrefix prefix, const nString& path) override;
     File* CreateNewFile(PathPrefix prefix, const nString& path) override;
-    bool MoveFileToNewName(PathPrefix prefix, const nString& from, const nString& to) override;
+    MoveResult MoveFileToNewName(PathPrefix prefix, const nString& from, const nString& to) override;
 
     void SynchronizeFile(File*) {}
     static const char* GetOpenMode(OpenMode mode) { return GetOpenModeString(mode); }
@@ -55,6 +55,13 @@ public:
     bool DeleteDirectory(PathPrefix prefix, const nString& path, bool with_files) override;
     bool DeleteFile(PathPrefix prefix, const nString& path) override;
 };
+
+// Removes a name of a file (unlink(2), or the function a test set).
+int RemoveName(const char* path);
+// Test hook: the function RemoveName calls, unlink(2) when null. A name
+// that cannot be removed (another user's file in a folder where only the
+// owner of a name may remove it) is a failure a test cannot bring about.
+void SetRemoveNameForTesting(int (*unlink_function)(const char* path));
 
 namespace Platform {
 bool InitializeBasePaths(nString* base_paths);

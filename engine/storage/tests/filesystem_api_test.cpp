@@ -18,8 +18,17 @@
 #include "engine/storage/filesystem.h"
 #include "engine/storage/mount_system.h"
 #include "engine/storage/tests/storage_test_support.h"
+#include "engine/storage/tests/stuck_names.h"
 
 using namespace storage_test;
+using ZKFileSystem::MoveResult;
+
+namespace ZKFileSystem {
+void PrintTo(MoveResult result, std::ostream* out) {
+    static const char* const names[] = {"kDone", "kRefused", "kLeftBothNames"};
+    *out << names[int(result)];
+}
+}  // namespace ZKFileSystem
 
 namespace {
 
@@ -148,7 +157,7 @@ TEST_F(FileSystemApiTest, WritingIsRefusedWhileResourcesAreNotWritable) {
     bool made = Api().ZK_FileSystem_CreateDirectory(sub.c_str());
     bool removed = Api().ZK_FileSystem_DeleteDirectory(dir.Path().c_str(), false);
     bool deleted = Api().ZK_FileSystem_DeleteFile(file.c_str());
-    bool moved = ZKI_MoveFileToNewName(file.c_str(), (dir / "moved").c_str());
+    bool moved = ZKI_MoveFileToNewName(file.c_str(), (dir / "moved").c_str()) != ZKFileSystem::MoveResult::kRefused;
     ZKFileSystem::is_resources_path_writable = true;
 
     EXPECT_EQ(written, nullptr);
@@ -781,10 +790,11 @@ TEST_F(FileSystemApiTest, AFileIsMovedOnlyToANameWhereNothingStands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from + " -> " + c.to);
-        EXPECT_EQ(ZKI_MoveFileToNewName(c.from.c_str(), c.to.c_str()), c.moved);
+        EXPECT_EQ(ZKI_MoveFileToNewName(c.from.c_str(), c.to.c_str()),
+                  c.moved ? MoveResult::kDone : MoveResult::kRefused);
     }
-    EXPECT_FALSE(ZKI_MoveFileToNewName(nullptr, (dir / "free").c_str()));
-    EXPECT_FALSE(ZKI_MoveFileToNewName((dir / "moved").c_str(), nullptr));
+    EXPECT_EQ(ZKI_MoveFileToNewName(nullptr, (dir / "free").c_str()), MoveResult::kRefused);
+    EXPECT_EQ(ZKI_MoveFileToNewName((dir / "moved").c_str(), nullptr), MoveResult::kRefused);
     EXPECT_EQ(NamesIn(dir.Path()),
               (std::vector<std::string>{"dangling", "fifo", "folder", "link", "moved", "moved-link", "victim"}));
     EXPECT_EQ(ReadWholeFile(dir / "moved"), "old");
@@ -793,6 +803,39 @@ TEST_F(FileSystemApiTest, AFileIsMovedOnlyToANameWhereNothingStands) {
     for (const char* name : {"fifo", "dangling", "link", "moved-link"}) {
         ASSERT_EQ(lstat((dir / name).c_str(), &status), 0) << name;
         EXPECT_EQ(status.st_mode & S_IFMT, std::string(name) == "fifo" ? mode_t(S_IFIFO) : mode_t(S_IFLNK)) << name;
+    }
+    EXPECT_TRUE(Recorded().empty());
+}
+
+// A move is done only once the old name is gone. Where it cannot be
+// removed (another user's file in a folder where only the owner of a name
+// may remove it) the move is refused and the new name taken away again;
+// where the new name cannot be removed either, as it cannot in that
+// folder, the caller is told that the file now stands under both.
+TEST_F(FileSystemApiTest, AMoveWhoseOldNameCannotBeRemovedIsNoMove) {
+    struct Case {
+        const char* what;
+        bool new_name_stuck;
+        MoveResult result;
+        std::vector<std::string> names;  // in the folder afterwards
+    } cases[] = {
+        {"the new name is removed again", false, MoveResult::kRefused, {"file"}},
+        {"the new name cannot be removed either", true, MoveResult::kLeftBothNames, {"file", "moved"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory dir;
+        WriteFile(dir / "file", "old");
+        StuckNames stuck;
+        if (c.new_name_stuck) {
+            stuck.File(dir / "file");
+        } else {
+            stuck.Path(dir / "file");
+        }
+        EXPECT_EQ(ZKI_MoveFileToNewName((dir / "file").c_str(), (dir / "moved").c_str()), c.result);
+        EXPECT_EQ(NamesIn(dir.Path()), c.names);
+        EXPECT_EQ(ReadWholeFile(dir / "file"), "old");
+        EXPECT_FALSE(Api().ZK_FileSystem_DeleteFile((dir / "file").c_str())) << "removed through the table";
     }
     EXPECT_TRUE(Recorded().empty());
 }
