@@ -2,6 +2,8 @@
 // file, its files, and the platform layer that finds the base directories.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 
 #include "engine/storage/filesystem.h"
@@ -62,6 +64,14 @@ int RemoveName(const char* path);
 // that cannot be removed (another user's file in a folder where only the
 // owner of a name may remove it) is a failure a test cannot bring about.
 void SetRemoveNameForTesting(int (*unlink_function)(const char* path));
+
+// Test hooks: the function the POSIX system opens files with, open(2) when
+// null, and the file the system's lease-break time is read from, the
+// kernel's setting when null. A lease that is never given up, and a
+// lease-break time short enough for a test, cannot be brought about
+// otherwise.
+void SetOpenForTesting(int (*open_function)(const char* path, int flags, mode_t mode));
+void SetLeaseBreakTimeFileForTesting(const char* path);
 
 namespace Platform {
 bool InitializeBasePaths(nString* base_paths);
