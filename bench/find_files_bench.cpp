@@ -3,7 +3,8 @@
 // the folder. Gives the processor time of one listing and, as "user_ms",
 // its user time alone (the kernel's part, reading the folder, grows with
 // the folder whatever the engine does).
-// Run: build-release/bench/find_files_bench
+// Run: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DZK_BUILD_BENCH=ON &&
+// cmake --build build-release --target find_files_bench && build-release/bench/find_files_bench
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -14,21 +15,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/app/startup.h"
-#include "engine/runtime/state.h"
-#include "engine/storage/filesystem.h"
+#include "bench/storage_engine_setup.h"
 #include "engine/storage/filesystem_api.h"
 
 namespace {
-
-void SetUpEngine() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    ZKI_StateSetup(nullptr);
-    ZKI_CreateCoreMutexes();
-    ZKFileSystem::Initialize();
-}
 
 // A new folder holding `count` empty files named as Shader XMLs.
 std::string MakeFolder(int count) {
@@ -59,7 +49,7 @@ double UserSeconds() {
 }
 
 void FindFilesInFolder(benchmark::State& state) {
-    SetUpEngine();
+    StartEngineWithFileSystems();
     int count = int(state.range(0));
     std::string folder = MakeFolder(count);
     if (folder.empty()) {
