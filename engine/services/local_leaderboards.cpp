@@ -141,7 +141,8 @@ enum KeptCopy { COPY_KEPT, COPY_NAME_TAKEN, COPY_FAILED };
 
 // The file could be given a second name but neither name taken away again
 // (another user's file in a folder where only the owner of a name may
-// remove it): no other name is tried, as each would hold it once more.
+// remove it), in this run or an earlier one: no other name is tried, as
+// each would hold it once more.
 void SayBothNamesStand(const char* path, const char* name) {
     zk->ZK_PrintDebugf(ZK_MESSAGE_WARNING,
                        "Local leaderboards file '%s' could not be removed from its name; it now stands as '%s' too.",
@@ -198,6 +199,10 @@ KeptCopy CopyToKeptName(const char* path, const char* name) {
 nString KeepDamagedFile(const char* path) {
     for (int number = 1; number <= kKeptNames; ++number) {
         nString name = KeptName(path, number);
+        if (ZKI_NamesOneFile(path, name.c_str())) {
+            SayBothNamesStand(path, name.c_str());
+            break;
+        }
         if (ZKI_IsPathTaken(name.c_str())) continue;
         ZKFileSystem::MoveResult move = ZKI_MoveFileToNewName(path, name.c_str());
         if (move == ZKFileSystem::MoveResult::kDone) return name;

@@ -156,6 +156,13 @@ MoveResult MoveFileToNewName(const char* from, const char* to) {
     return system->MoveFileToNewName(prefix, WithForwardSlashes(from), WithForwardSlashes(to));
 }
 
+// Two names of different systems are never one file.
+bool NamesOneFile(const char* a, const char* b) {
+    PathPrefix prefix = GetPathPrefixOfPath(a);
+    System* system = GetPathPrefixOfPath(b) == prefix ? SystemOf(prefix) : nullptr;
+    return system && system->NamesOneFile(prefix, WithForwardSlashes(a), WithForwardSlashes(b));
+}
+
 bool FileExists(const char* path) {
     PathPrefix prefix = GetPathPrefixOfPath(path);
     System* system = SystemOf(prefix);
@@ -421,5 +428,6 @@ bool System::Mount(int) { return false; }
 bool System::PathIsTaken(PathPrefix, const nString&) { return true; }
 File* System::CreateNewFile(PathPrefix, const nString&) { return nullptr; }
 MoveResult System::MoveFileToNewName(PathPrefix, const nString&, const nString&) { return MoveResult::kRefused; }
+bool System::NamesOneFile(PathPrefix, const nString&, const nString&) { return false; }
 
 }  // namespace ZKFileSystem

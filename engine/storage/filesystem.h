@@ -113,6 +113,10 @@ public:
     // Refused when the name is taken or the file cannot be moved there.
     // (The base moves nothing.)
     virtual MoveResult MoveFileToNewName(PathPrefix prefix, const nString& from, const nString& to);
+    // True when both names stand for one and the same file (one is a hard
+    // link of the other); a symbolic link is looked at as itself. (The base
+    // cannot tell and answers false.)
+    virtual bool NamesOneFile(PathPrefix prefix, const nString& a, const nString& b);
 
     bool mountable = false;
 };
@@ -144,6 +148,7 @@ bool FileExists(const char* path);
 bool PathIsTaken(const char* path);
 zk_file_t* CreateNewFile(const char* path);
 MoveResult MoveFileToNewName(const char* from, const char* to);
+bool NamesOneFile(const char* a, const char* b);
 bool GetFileInfo(const char* path, zk_file_info_t* info);
 nArray<nString> FindFiles(const char* path, const nArray<nString>& wildcards, bool recursive);
 int GetFileDescriptor(zk_file_t* handle, int& offset);

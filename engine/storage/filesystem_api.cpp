@@ -283,6 +283,10 @@ ZKFileSystem::MoveResult ZKI_MoveFileToNewName(const char* from, const char* to)
     return ZKFileSystem::MoveFileToNewName(from, to);
 }
 
+bool ZKI_NamesOneFile(const char* a, const char* b) {
+    return a && b && !HasPrefixMark(a) && !HasPrefixMark(b) && ZKFileSystem::NamesOneFile(a, b);
+}
+
 zk_file_t* ZKI_CreateNewFile(const char* path) {
     if (!path || HasPrefixMark(path)) return nullptr;
     zk_file_t* handle = ZKFileSystem::CreateNewFile(path);

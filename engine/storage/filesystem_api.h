@@ -58,3 +58,6 @@ zk_file_t* ZKI_CreateNewFile(const char* path);
 // one could be removed (another user's file in a folder where only the
 // owner of a name may remove it): the file stands under both.
 ZKFileSystem::MoveResult ZKI_MoveFileToNewName(const char* from, const char* to);
+// True when both paths name one and the same file (one a hard link of the
+// other); false for a null or prefixed path, or where either is missing.
+bool ZKI_NamesOneFile(const char* a, const char* b);

@@ -239,6 +239,12 @@ MoveResult POSIXSystem::MoveFileToNewName(PathPrefix, const nString& from, const
     return RemoveName(to.c_str()) == 0 ? MoveResult::kRefused : MoveResult::kLeftBothNames;
 }
 
+bool POSIXSystem::NamesOneFile(PathPrefix, const nString& a, const nString& b) {
+    struct stat first, second;
+    return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 bool POSIXSystem::GetFileInfo(PathPrefix, const nString& path, zk_file_info_t* info) {
     struct stat status;
     if (stat(path.c_str(), &status) != 0) return false;

@@ -43,6 +43,7 @@ public:
     bool PathIsTaken(PathPrefix prefix, const nString& path) override;
     File* CreateNewFile(PathPrefix prefix, const nString& path) override;
     MoveResult MoveFileToNewName(PathPrefix prefix, const nString& from, const nString& to) override;
+    bool NamesOneFile(PathPrefix prefix, const nString& a, const nString& b) override;
 
     void SynchronizeFile(File*) {}
     static const char* GetOpenMode(OpenMode mode) { return GetOpenModeString(mode); }

@@ -554,6 +554,17 @@ TEST_F(LocalLeaderboardsTest, ADamagedFileThatCannotLeaveItsNameIsKeptUnderNoNew
         EXPECT_EQ(ReadBytes(file), "<root>");
         boards->SubmitScore(0, Score(40), "Coins");
         EXPECT_EQ(ReadBytes(file), "<root>");
+        // The next start finds the file as it was, also under the kept name
+        // an earlier start left (said again where that is the file itself,
+        // not a copy): no further name is made for it.
+        Lines().clear();
+        Restart();
+        EXPECT_EQ(CountLogged(both), c.both_names_stand && c.moves ? 1 : 0);
+        std::vector<std::string> after;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / ""))
+            if (entry.path().filename().string().rfind(name, 0) == 0) after.push_back(entry.path().string());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, expected) << "after a second start";
     }
 }
 

@@ -982,7 +982,8 @@ TEST_F(FileSystemApiTest, AFileIsMovedOnlyToANameWhereNothingStands) {
 // removed (another user's file in a folder where only the owner of a name
 // may remove it) the move is refused and the new name taken away again;
 // where the new name cannot be removed either, as it cannot in that
-// folder, the caller is told that the file now stands under both.
+// folder, the caller is told that the file now stands under both, and
+// both names are then seen to stand for one file.
 TEST_F(FileSystemApiTest, AMoveWhoseOldNameCannotBeRemovedIsNoMove) {
     struct Case {
         const char* what;
@@ -1005,6 +1006,7 @@ TEST_F(FileSystemApiTest, AMoveWhoseOldNameCannotBeRemovedIsNoMove) {
         }
         EXPECT_EQ(ZKI_MoveFileToNewName((dir / "file").c_str(), (dir / "moved").c_str()), c.result);
         EXPECT_EQ(NamesIn(dir.Path()), c.names);
+        EXPECT_EQ(ZKI_NamesOneFile((dir / "file").c_str(), (dir / "moved").c_str()), c.names.size() == 2);
         EXPECT_EQ(ReadWholeFile(dir / "file"), "old");
         EXPECT_FALSE(Api().ZK_FileSystem_DeleteFile((dir / "file").c_str())) << "removed through the table";
     }
