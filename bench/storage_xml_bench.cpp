@@ -7,22 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/app/startup.h"
-#include "engine/runtime/log.h"
-#include "engine/runtime/state.h"
+#include "bench/storage_engine_setup.h"
 #include "engine/datamodel/datamodel.h"
-#include "engine/storage/filesystem.h"
+#include "engine/runtime/log.h"
 
 namespace {
-
-void SetUpEngine() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    ZKI_StateSetup(nullptr);
-    ZKI_CreateCoreMutexes();
-    ZKFileSystem::Initialize();
-}
 
 // A database of about `bytes` bytes: arrays of nodes with a few attributes,
 // some nodes with text and character data, as settings and manifests have.
@@ -61,7 +50,7 @@ std::string WriteDocument(size_t bytes) {
 }
 
 void LoadXMLDatabase(benchmark::State& state) {
-    SetUpEngine();
+    StartEngineWithFileSystems();
     size_t bytes = size_t(state.range(0)) * 1024 * 1024;
     std::string path = WriteDocument(bytes);
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include "engine/services/leaderboard_answers.h"
 #include "engine/services/printable.h"
 #include "engine/storage/database_manager.h"
+#include "engine/storage/filesystem.h"
 #include "engine/storage/filesystem_api.h"
 
 using InnerZK::DMArray;
@@ -138,6 +139,16 @@ bool UnchangedSinceCopied(zk_file_t* source, const char* path, const zk_file_inf
 
 enum KeptCopy { COPY_KEPT, COPY_NAME_TAKEN, COPY_FAILED };
 
+// The file could be given a second name but neither name taken away again
+// (another user's file in a folder where only the owner of a name may
+// remove it), in this run or an earlier one: no other name is tried, as
+// each would hold it once more.
+void SayBothNamesStand(const char* path, const char* name) {
+    zk->ZK_PrintDebugf(ZK_MESSAGE_WARNING,
+                       "Local leaderboards file '%s' could not be removed from its name; it now stands as '%s' too.",
+                       path, name);
+}
+
 // Copies the open file into the new kept file and closes that; false, with
 // the kept file removed, when the copy is not whole or the file changed
 // while it was made.
@@ -158,7 +169,9 @@ bool CopyIntoKeptFile(zk_file_t* source, const char* path, zk_file_t* target, co
 
 // Where the file cannot be moved: a copy under the name, made only where
 // nothing stands (anything put there since the look takes the name), and
-// the file removed once the copy is whole.
+// the file removed once the copy is whole. The copy is kept only when the
+// file is gone from its name: beside it, it would be one more copy at
+// every start.
 KeptCopy CopyToKeptName(const char* path, const char* name) {
     zk_file_system_api_t* files = zk->file_system;
     zk_file_t* source = files->ZK_FileSystem_OpenFile(path, "rb");
@@ -168,8 +181,9 @@ KeptCopy CopyToKeptName(const char* path, const char* name) {
     files->ZK_FileSystem_CloseFile(source);
     if (!target) return COPY_NAME_TAKEN;
     if (!kept) return COPY_FAILED;
-    files->ZK_FileSystem_DeleteFile(path);
-    return COPY_KEPT;
+    if (files->ZK_FileSystem_DeleteFile(path) || !ZKI_IsPathTaken(path)) return COPY_KEPT;
+    if (!files->ZK_FileSystem_DeleteFile(name)) SayBothNamesStand(path, name);
+    return COPY_FAILED;
 }
 
 // Puts the file that did not load aside under the first kept name where
@@ -180,13 +194,22 @@ KeptCopy CopyToKeptName(const char* path, const char* name) {
 // looked at. The file is moved, not copied: nothing is read, whatever its
 // size, and whatever is written to it meanwhile goes with it. Only where
 // the file system cannot move it is it copied. The name it went to; empty
-// when it could not be kept (no name free, or the copy failed), and then
-// the file stays where it is.
+// when it could not be kept (no name free, the copy failed, or the file
+// cannot leave its name), and then the file stays where it is.
 nString KeepDamagedFile(const char* path) {
     for (int number = 1; number <= kKeptNames; ++number) {
         nString name = KeptName(path, number);
+        if (ZKI_NamesOneFile(path, name.c_str())) {
+            SayBothNamesStand(path, name.c_str());
+            break;
+        }
         if (ZKI_IsPathTaken(name.c_str())) continue;
-        if (ZKI_MoveFileToNewName(path, name.c_str())) return name;
+        ZKFileSystem::MoveResult move = ZKI_MoveFileToNewName(path, name.c_str());
+        if (move == ZKFileSystem::MoveResult::kDone) return name;
+        if (move == ZKFileSystem::MoveResult::kLeftBothNames) {
+            SayBothNamesStand(path, name.c_str());
+            break;
+        }
         if (ZKI_IsPathTaken(name.c_str())) continue;
         KeptCopy copy = CopyToKeptName(path, name.c_str());
         if (copy == COPY_KEPT) return name;

@@ -148,11 +148,19 @@ bool DeleteFile(const char* path) {
 }
 
 // Both names are served by the one system, or the move is no move.
-bool MoveFileToNewName(const char* from, const char* to) {
+MoveResult MoveFileToNewName(const char* from, const char* to) {
     PathPrefix prefix = GetPathPrefixOfPath(from);
-    if (GetPathPrefixOfPath(to) != prefix) return false;
+    if (GetPathPrefixOfPath(to) != prefix) return MoveResult::kRefused;
     System* system = WritableSystemOf(from, "MoveFile");
-    return system && system->MoveFileToNewName(prefix, WithForwardSlashes(from), WithForwardSlashes(to));
+    if (!system) return MoveResult::kRefused;
+    return system->MoveFileToNewName(prefix, WithForwardSlashes(from), WithForwardSlashes(to));
+}
+
+// Two names of different systems are never one file.
+bool NamesOneFile(const char* a, const char* b) {
+    PathPrefix prefix = GetPathPrefixOfPath(a);
+    System* system = GetPathPrefixOfPath(b) == prefix ? SystemOf(prefix) : nullptr;
+    return system && system->NamesOneFile(prefix, WithForwardSlashes(a), WithForwardSlashes(b));
 }
 
 bool FileExists(const char* path) {
@@ -186,6 +194,7 @@ nArray<nString> FindFiles(const char* path, const nArray<nString>& wildcards, bo
     int size = directory.Length();
     if (size > 0 && directory.text[size - 1] != '/') result_base.Append("/");
     RemoveOneTrailingSlash(directory);
+    FindPathsIndex index(results);
     system->FindFiles(prefix, result_base, directory, wildcards, recursive, results);
     return results;
 }
@@ -282,12 +291,80 @@ bool FilePathMatchesWildcards(const nString& name, const nArray<nString>& wildca
     return false;
 }
 
+// ---------------------------------------------------------------- found paths
+
+static thread_local FindPathsIndex* standing_index = nullptr;
+
+// A table at most half full, so that a probe soon ends at an empty slot.
+static int SlotsFor(int paths) {
+    int slots = 64;
+    while (slots < 2 * paths) slots *= 2;
+    return slots;
+}
+
+FindPathsIndex::FindPathsIndex(nArray<nString>& results) : results(results), outer(standing_index) {
+    standing_index = this;
+    for (int i = 0; i < results.count; ++i) hashes.InsertLast(nStringHash(results.items[i].c_str()));
+    Resize(SlotsFor(results.count));
+}
+
+FindPathsIndex::~FindPathsIndex() { standing_index = outer; }
+
+FindPathsIndex* FindPathsIndex::Of(const nArray<nString>& results) {
+    for (FindPathsIndex* index = standing_index; index; index = index->outer)
+        if (&index->results == &results) return index;
+    return nullptr;
+}
+
+// Fibonacci hashing spreads the string hash, whose low bits differ little
+// between names that differ in one character, over the whole table; the
+// table is probed linearly from there.
+int FindPathsIndex::SlotOf(const char* path, uint32_t hash) const {
+    int mask = slots.count - 1;
+    int slot = int((hash * 2654435769u) >> (32 - slot_bits));
+    while (int listed = slots.items[slot]) {
+        if (hashes.items[listed - 1] == hash && strcmp(results.items[listed - 1].c_str(), path) == 0) return slot;
+        slot = (slot + 1) & mask;
+    }
+    return slot;
+}
+
+// A new table of that many slots (a power of two) holding every listed
+// path; of equal paths the first listed.
+void FindPathsIndex::Resize(int slot_count) {
+    slots.SetMaximumSize(slot_count);
+    slots.count = slot_count;
+    for (int i = 0; i < slot_count; ++i) slots.items[i] = 0;
+    slot_bits = 0;
+    while ((1 << slot_bits) < slot_count) ++slot_bits;
+    for (int i = 0; i < hashes.count; ++i) {
+        int slot = SlotOf(results.items[i].c_str(), hashes.items[i]);
+        if (!slots.items[slot]) slots.items[slot] = i + 1;
+    }
+}
+
+void FindPathsIndex::Add(const nString& path) {
+    uint32_t hash = nStringHash(path.c_str());
+    int slot = SlotOf(path.c_str(), hash);
+    if (slots.items[slot]) return;
+    results.InsertLast(path);
+    hashes.InsertLast(hash);
+    if (2 * results.count > slots.count) {
+        Resize(2 * slots.count);
+    } else {
+        slots.items[slot] = results.count;
+    }
+}
+
 void AddPathToFindPaths(nArray<nString>& results, const nString& base, const char* name) {
     nString entry = base.IsEmpty() ? nString(name) : nString::Format("%s%s", base.c_str(), name);
-    for (int i = 0; i < results.count; ++i) {
-        if (results.items[i] == entry) return;
+    FindPathsIndex* index = FindPathsIndex::Of(results);
+    if (index) {
+        index->Add(entry);
+        return;
     }
-    results.InsertLast(entry);
+    FindPathsIndex once(results);
+    once.Add(entry);
 }
 
 // ---------------------------------------------------------------- prefixes
@@ -350,6 +427,7 @@ bool System::GetFileInfo(PathPrefix, const nString&, zk_file_info_t*) { return f
 bool System::Mount(int) { return false; }
 bool System::PathIsTaken(PathPrefix, const nString&) { return true; }
 File* System::CreateNewFile(PathPrefix, const nString&) { return nullptr; }
-bool System::MoveFileToNewName(PathPrefix, const nString&, const nString&) { return false; }
+MoveResult System::MoveFileToNewName(PathPrefix, const nString&, const nString&) { return MoveResult::kRefused; }
+bool System::NamesOneFile(PathPrefix, const nString&, const nString&) { return false; }
 
 }  // namespace ZKFileSystem

@@ -34,6 +34,15 @@ enum OpenMode : uint32_t {
     OPEN_MODE_WRITE = 2,
 };
 
+// What a move of a file to a new name came to.
+enum class MoveResult : uint32_t {
+    kDone,     // the file stands under the new name only
+    kRefused,  // nothing changed: it stands under its old name only
+    // The new name was made but the old one could not be removed, nor the
+    // new one again: the file stands under both names.
+    kLeftBothNames,
+};
+
 // Texts longer than this are refused rather than cut: the engine's path
 // buffers hold 260 bytes.
 const int max_path_length = 259;
@@ -101,9 +110,13 @@ public:
     // Gives the file at `from` the name `to`, only when nothing at all
     // stands at `to` (see PathIsTaken); whatever stands there is never
     // replaced. Looking and moving are one step, as for CreateNewFile.
-    // False when the name is taken or the file cannot be moved there.
+    // Refused when the name is taken or the file cannot be moved there.
     // (The base moves nothing.)
-    virtual bool MoveFileToNewName(PathPrefix prefix, const nString& from, const nString& to);
+    virtual MoveResult MoveFileToNewName(PathPrefix prefix, const nString& from, const nString& to);
+    // True when both names stand for one and the same file (one is a hard
+    // link of the other); a symbolic link is looked at as itself. (The base
+    // cannot tell and answers false.)
+    virtual bool NamesOneFile(PathPrefix prefix, const nString& a, const nString& b);
 
     bool mountable = false;
 };
@@ -134,7 +147,8 @@ bool DeleteFile(const char* path);
 bool FileExists(const char* path);
 bool PathIsTaken(const char* path);
 zk_file_t* CreateNewFile(const char* path);
-bool MoveFileToNewName(const char* from, const char* to);
+MoveResult MoveFileToNewName(const char* from, const char* to);
+bool NamesOneFile(const char* a, const char* b);
 bool GetFileInfo(const char* path, zk_file_info_t* info);
 nArray<nString> FindFiles(const char* path, const nArray<nString>& wildcards, bool recursive);
 int GetFileDescriptor(zk_file_t* handle, int& offset);
@@ -148,7 +162,41 @@ nString WithForwardSlashes(const char* path);
 
 bool FilePathMatchesWildcards(const nString& name, const nArray<nString>& wildcards);
 bool FilePathMatchesWildcard(const char* name, const char* wildcard);
+// Appends base followed by name (name alone for an empty base) unless an
+// equal path is listed in the results already.
 void AddPathToFindPaths(nArray<nString>& results, const nString& base, const char* name);
+
+// The paths of a results array in a hash set, so that AddPathToFindPaths
+// finds a path listed already without comparing it with every path listed:
+// a search that lists n files costs time in proportion to n, not n * n. It
+// learns the paths the array holds when it is made, and is told of each
+// path AddPathToFindPaths adds while it stands; nothing else may change the
+// array meanwhile. While one stands for an array (on the same thread),
+// AddPathToFindPaths on that array goes through it; without one it makes
+// one for the call.
+class FindPathsIndex {
+public:
+    explicit FindPathsIndex(nArray<nString>& results);
+    ~FindPathsIndex();
+    FindPathsIndex(const FindPathsIndex&) = delete;
+    FindPathsIndex& operator=(const FindPathsIndex&) = delete;
+
+    // The index standing for the array on this thread, or null.
+    static FindPathsIndex* Of(const nArray<nString>& results);
+    // Appends the path unless an equal one is listed.
+    void Add(const nString& path);
+
+private:
+    // The slot that holds the path, or the empty slot where it would go.
+    int SlotOf(const char* path, uint32_t hash) const;
+    void Resize(int slot_count);
+
+    nArray<nString>& results;
+    nArray<uint32_t> hashes;  // of each listed path, in the array's order
+    nArray<int> slots;        // a listed path's index + 1; 0: empty
+    int slot_bits = 0;
+    FindPathsIndex* outer;    // the index that stood before this one
+};
 
 void ChangePath(PathPrefix prefix, const char* path);
 bool Mount(const char* name, int index);

@@ -278,8 +278,13 @@ bool ZK_CanWriteToFile(const char* path) { return path && ProbeWritable(path); }
 
 bool ZKI_IsPathTaken(const char* path) { return !path || HasPrefixMark(path) || ZKFileSystem::PathIsTaken(path); }
 
-bool ZKI_MoveFileToNewName(const char* from, const char* to) {
-    return from && to && !HasPrefixMark(from) && !HasPrefixMark(to) && ZKFileSystem::MoveFileToNewName(from, to);
+ZKFileSystem::MoveResult ZKI_MoveFileToNewName(const char* from, const char* to) {
+    if (!from || !to || HasPrefixMark(from) || HasPrefixMark(to)) return ZKFileSystem::MoveResult::kRefused;
+    return ZKFileSystem::MoveFileToNewName(from, to);
+}
+
+bool ZKI_NamesOneFile(const char* a, const char* b) {
+    return a && b && !HasPrefixMark(a) && !HasPrefixMark(b) && ZKFileSystem::NamesOneFile(a, b);
 }
 
 zk_file_t* ZKI_CreateNewFile(const char* path) {

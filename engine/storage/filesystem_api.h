@@ -11,6 +11,9 @@
 #include "engine/runtime/zekar.h"
 
 class nString;
+namespace ZKFileSystem {
+enum class MoveResult : uint32_t;
+}
 
 // The 21 ZK_FileSystem_ operations are declared with the rest of the
 // table's functions.
@@ -47,7 +50,14 @@ zk_file_t* ZKI_CreateNewFile(const char* path);
 // Gives the file at `from` the name `to`, only where nothing stands (as
 // ZKI_IsPathTaken counts it), in the same step as the name is looked at:
 // nothing is ever replaced, and a link at either name is not followed.
-// The file is not copied, so nothing written to it meanwhile is lost. False
-// for a null or prefixed path, a taken name, or a file system that cannot
-// move a file so; the file then stays where it is.
-bool ZKI_MoveFileToNewName(const char* from, const char* to);
+// The file is not copied, so nothing written to it meanwhile is lost.
+// kDone when it stands under the new name only. kRefused, the file where
+// it was, for a null or prefixed path, a taken name, an old name that
+// cannot be removed, or a file system that cannot move a file so.
+// kLeftBothNames when neither the old name nor, to undo the move, the new
+// one could be removed (another user's file in a folder where only the
+// owner of a name may remove it): the file stands under both.
+ZKFileSystem::MoveResult ZKI_MoveFileToNewName(const char* from, const char* to);
+// True when both paths name one and the same file (one a hard link of the
+// other); false for a null or prefixed path, or where either is missing.
+bool ZKI_NamesOneFile(const char* a, const char* b);

@@ -62,7 +62,7 @@ bool CreateDirectory(PathPrefix, const nString& path) {
 
 bool DeleteDirectory(const nString& path) { return rmdir(path.c_str()) == 0; }
 
-bool DeleteFile(const nString& path) { return unlink(path.c_str()) == 0; }
+bool DeleteFile(const nString& path) { return RemoveName(path.c_str()) == 0; }
 
 bool CreateUserDirectory(System** systems, const nString& path) {
     System* system = systems[PATH_PREFIX_USER];

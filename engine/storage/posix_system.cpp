@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,6 +67,81 @@ static void WarnNoRegularFile(const char* path) {
                        path);
 }
 
+static bool IsRegularFile(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A writer is told why it was refused where the reason is the file's, not
+// the writer's: no regular file there, or a lease on it that was not given
+// up (only a regular file has leases; anything else that will not be
+// opened without waiting is no regular file).
+static void WarnRefusedWriter(const char* path, int error) {
+    if (error == EWOULDBLOCK && IsRegularFile(path)) {
+        zk->ZK_PrintDebugf(ZK_MESSAGE_WARNING,
+                           "File System OpenFile: '%s' is leased by another program, which did not give it up; it is "
+                           "not written.",
+                           path);
+    } else if (RefusedAsNoRegularFile(error) || error == EWOULDBLOCK) {
+        WarnNoRegularFile(path);
+    }
+}
+
+static int OpenWithLibrary(const char* path, int flags, mode_t mode) { return open(path, flags, mode); }
+
+static int (*open_function)(const char* path, int flags, mode_t mode) = OpenWithLibrary;
+static const char* const system_lease_break_time = "/proc/sys/fs/lease-break-time";
+static const char* lease_break_time_file = system_lease_break_time;
+
+void SetOpenForTesting(int (*function)(const char* path, int flags, mode_t mode)) {
+    open_function = function ? function : OpenWithLibrary;
+}
+
+void SetLeaseBreakTimeFileForTesting(const char* path) { lease_break_time_file = path ? path : system_lease_break_time; }
+
+// The seconds a lease holder is given to let its file go before the
+// system takes the lease away itself; Linux's default where the setting
+// cannot be read.
+static int LeaseBreakSeconds() {
+    const int system_default = 45;
+    int seconds = -1;
+    if (FILE* setting = fopen(lease_break_time_file, "re")) {
+        if (fscanf(setting, "%d", &seconds) != 1) seconds = -1;
+        fclose(setting);
+    }
+    return seconds >= 0 ? seconds : system_default;
+}
+
+static double SecondsSince(const timespec& start) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec - start.tv_sec) + double(now.tv_nsec - start.tv_nsec) / 1e9;
+}
+
+// A file another program holds a lease on (file servers and sync tools
+// take them) refuses an open that will not wait (EWOULDBLOCK), which asks
+// the holder to let it go; the system takes the lease away itself once its
+// lease-break time has passed. So the open is tried again until it is let
+// in, for that time and a second more. Only a regular file has leases:
+// anything else that answers so (a device) is not waited for.
+static int OpenThroughLease(const char* path, int flags) {
+    int descriptor = open_function(path, flags, 0666);
+    if (descriptor >= 0 || errno != EWOULDBLOCK) return descriptor;
+    if (!IsRegularFile(path)) {
+        errno = EWOULDBLOCK;
+        return descriptor;
+    }
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    double longest = LeaseBreakSeconds() + 1.0;
+    const timespec pause = {0, 10 * 1000 * 1000};
+    do {
+        nanosleep(&pause, nullptr);
+        descriptor = open_function(path, flags, 0666);
+    } while (descriptor < 0 && errno == EWOULDBLOCK && SecondsSince(start) < longest);
+    return descriptor;
+}
+
 // Only a regular file is a file to read or write. The open itself must not
 // wait: a FIFO (or a device) at the path, or at the end of a link, would
 // block it until something opens the other end. So it is opened without
@@ -77,9 +153,9 @@ static void WarnNoRegularFile(const char* path) {
 static FILE* OpenRegularFile(const char* path, OpenMode mode) {
     int flags = OpenFlagsOf(mode);
     if (flags < 0) return nullptr;
-    int descriptor = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    int descriptor = OpenThroughLease(path, flags | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        if (mode != OPEN_MODE_READ && RefusedAsNoRegularFile(errno)) WarnNoRegularFile(path);
+        if (mode != OPEN_MODE_READ) WarnRefusedWriter(path, errno);
         return nullptr;
     }
     struct stat status;
@@ -136,10 +212,18 @@ File* POSIXSystem::CreateNewFile(PathPrefix prefix, const nString& path) {
     FILE* stream = fdopen(descriptor, "wb");
     if (!stream) {
         close(descriptor);
-        unlink(path.c_str());
+        RemoveName(path.c_str());
         return nullptr;
     }
     return new POSIXFile(0, prefix, true, stream);
+}
+
+static int (*remove_name)(const char* path) = unlink;
+
+int RemoveName(const char* path) { return remove_name(path); }
+
+void SetRemoveNameForTesting(int (*unlink_function)(const char* path)) {
+    remove_name = unlink_function ? unlink_function : unlink;
 }
 
 // A second name made for the file fails when anything stands at it, a
@@ -147,12 +231,18 @@ File* POSIXSystem::CreateNewFile(PathPrefix prefix, const nString& path) {
 // only then is the first name removed. The file itself is never copied
 // nor opened, so whatever is written to it meanwhile stays with it. When
 // the first name cannot be removed the second goes again, and the file
-// stays as it was.
-bool POSIXSystem::MoveFileToNewName(PathPrefix, const nString& from, const nString& to) {
-    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return false;
-    if (unlink(from.c_str()) == 0) return true;
-    unlink(to.c_str());
-    return false;
+// stays as it was; where the second cannot be removed either (the same
+// rule forbids both), the caller is told that both names stand.
+MoveResult POSIXSystem::MoveFileToNewName(PathPrefix, const nString& from, const nString& to) {
+    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return MoveResult::kRefused;
+    if (RemoveName(from.c_str()) == 0) return MoveResult::kDone;
+    return RemoveName(to.c_str()) == 0 ? MoveResult::kRefused : MoveResult::kLeftBothNames;
+}
+
+bool POSIXSystem::NamesOneFile(PathPrefix, const nString& a, const nString& b) {
+    struct stat first, second;
+    return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 bool POSIXSystem::GetFileInfo(PathPrefix, const nString& path, zk_file_info_t* info) {

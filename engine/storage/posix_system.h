@@ -2,6 +2,8 @@
 // file, its files, and the platform layer that finds the base directories.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 
 #include "engine/storage/filesystem.h"
@@ -40,7 +42,8 @@ public:
     File* OpenFile(PathPrefix prefix, const nString& path, OpenMode mode) override;
     bool PathIsTaken(PathPrefix prefix, const nString& path) override;
     File* CreateNewFile(PathPrefix prefix, const nString& path) override;
-    bool MoveFileToNewName(PathPrefix prefix, const nString& from, const nString& to) override;
+    MoveResult MoveFileToNewName(PathPrefix prefix, const nString& from, const nString& to) override;
+    bool NamesOneFile(PathPrefix prefix, const nString& a, const nString& b) override;
 
     void SynchronizeFile(File*) {}
     static const char* GetOpenMode(OpenMode mode) { return GetOpenModeString(mode); }
@@ -55,6 +58,21 @@ public:
     bool DeleteDirectory(PathPrefix prefix, const nString& path, bool with_files) override;
     bool DeleteFile(PathPrefix prefix, const nString& path) override;
 };
+
+// Removes a name of a file (unlink(2), or the function a test set).
+int RemoveName(const char* path);
+// Test hook: the function RemoveName calls, unlink(2) when null. A name
+// that cannot be removed (another user's file in a folder where only the
+// owner of a name may remove it) is a failure a test cannot bring about.
+void SetRemoveNameForTesting(int (*unlink_function)(const char* path));
+
+// Test hooks: the function the POSIX system opens files with, open(2) when
+// null, and the file the system's lease-break time is read from, the
+// kernel's setting when null. A lease that is never given up, and a
+// lease-break time short enough for a test, cannot be brought about
+// otherwise.
+void SetOpenForTesting(int (*open_function)(const char* path, int flags, mode_t mode));
+void SetLeaseBreakTimeFileForTesting(const char* path);
 
 namespace Platform {
 bool InitializeBasePaths(nString* base_paths);

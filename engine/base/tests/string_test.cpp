@@ -279,6 +279,19 @@ TEST(NString, Substring) {
     ASSERT_NE(empty.text, nullptr);
     EXPECT_STREQ(empty.text, "");
     EXPECT_EQ(nString().Substring(0, 1).text, nullptr);
+    // A length past the end takes the rest and no more: the string must
+    // know its text's real length, or what is appended next lands after
+    // the end and is lost.
+    struct Case {
+        int start, length;
+        const char* appended;
+    } cases[] = {{1, 10, "bcX"}, {0, 3, "abcX"}, {2, 1, "cX"}, {0, 0, "X"}};
+    for (const Case& c : cases) {
+        nString part = nString("abc").Substring(c.start, c.length);
+        part.Append("X");
+        EXPECT_EQ(Text(part), c.appended) << c.start << ", " << c.length;
+        EXPECT_EQ(part.Length(), int(strlen(c.appended))) << c.start << ", " << c.length;
+    }
 }
 
 TEST(NString, ContainsIgnoringCase) {

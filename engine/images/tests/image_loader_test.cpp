@@ -334,11 +334,17 @@ struct ThreeByTwo {
     zk_bitmap_t record = {};
 };
 
-TEST_F(ImageLoader, SavesTgaRowsBottomFirstInFileOrder) {
+// The TGA file of a ThreeByTwo: rows bottom first, B, G, R, A.
+Bytes ThreeByTwoTga() {
     Bytes expected = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 32, 8};
     for (int y : {1, 0}) {
         for (int x = 0; x < 3; ++x) image_test::PutPixel(&expected, ColourAt(x, y), 32);
     }
+    return expected;
+}
+
+TEST_F(ImageLoader, SavesTgaRowsBottomFirstInFileOrder) {
+    Bytes expected = ThreeByTwoTga();
     for (zk_pixel_byte_order_t order : orders) {
         ClearRecorded();
         SetOrder(order);
@@ -349,6 +355,34 @@ TEST_F(ImageLoader, SavesTgaRowsBottomFirstInFileOrder) {
         EXPECT_EQ(ReadBytes(path), expected) << OrderLabel(order);
         EXPECT_EQ(out.Names(), std::vector<std::string>{"shot.tga"}) << "no temporary file is left";
         EXPECT_EQ(Texts('I'), std::vector<std::string>{"Saving image to file '" + path + "'..\n"});
+    }
+}
+
+// Saving goes by the path's last three characters alone, compared as they
+// are: no '.' is needed, so "atga" is written as a TGA as "a.tga" is;
+// "a.TGA" and a name that holds "tga" only before its end are not.
+TEST_F(ImageLoader, SavingChoosesTheFormatByTheLastThreeCharactersOfALongerName) {
+    SetOrder(ZK_PIXELS_RGBA);
+    ThreeByTwo bitmap(ZK_PIXELS_RGBA);
+    struct Case {
+        const char* name;
+        bool saved;
+    } cases[] = {{"a.tga", true}, {"atga", true}, {"x.png.tga", true}, {"a.TGA", false},
+                 {"a.tga.bak", false}};
+    for (const Case& c : cases) {
+        ClearRecorded();
+        TempFolder out;
+        std::string path = out / c.name;
+        EXPECT_EQ(zk_il->SaveImage(&bitmap.record, path.c_str(), 90), c.saved) << c.name;
+        if (c.saved) {
+            EXPECT_EQ(ReadBytes(path), ThreeByTwoTga()) << c.name;
+            EXPECT_TRUE(Texts('P').empty()) << c.name;
+        } else {
+            EXPECT_TRUE(out.Names().empty()) << c.name;
+            EXPECT_EQ(Texts('P'), std::vector<std::string>{"SaveImage - file format for '" + path +
+                                                            "' not supported. Use .png format.\n"})
+                << c.name;
+        }
     }
 }
 

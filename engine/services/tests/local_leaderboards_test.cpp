@@ -23,6 +23,7 @@
 #include "engine/services/tests/answer_test_support.h"
 #include "engine/services/tests/stand_in_files.h"
 #include "engine/storage/database_manager.h"
+#include "engine/storage/tests/stuck_names.h"
 #include "engine/datamodel/scrambler.h"
 
 namespace services_test {
@@ -494,6 +495,76 @@ TEST_F(LocalLeaderboardsTest, ADamagedFileIsKeptUnderTheFirstNameWhereNothingSta
                 EXPECT_TRUE(saved.Load(file.c_str()));
             }
         }
+    }
+}
+
+// Another user's damaged file in a folder where only the owner of a name
+// may remove it cannot leave its name, neither moved nor copied: a second
+// name made for it could not be removed again either. The search for a
+// kept name stops at the first such name (all 99 were once made into links
+// of the file), saying which two names now stand; a copy is kept only once
+// the file is gone from its name, else removed again (every start once
+// added one more whole copy, told as kept while the file stayed), and
+// where it cannot be, both names are said. The file stays as it was, and
+// nothing is saved this run.
+TEST_F(LocalLeaderboardsTest, ADamagedFileThatCannotLeaveItsNameIsKeptUnderNoNewNameOrOneAtMost) {
+    struct Case {
+        const char* what;
+        bool moves;             // the file system gives files new names
+        bool every_name_stuck;  // every name of the file, or only its own
+        bool kept_name_stuck;   // the first kept name, whatever stands there
+        bool both_names_stand;  // the file (or its copy) stands under the first kept name too
+    } cases[] = {
+        {"moved, neither name can be removed", true, true, false, true},
+        {"moved, only the file's own name cannot be removed", true, false, false, false},
+        {"copied, the file's name cannot be removed", false, true, false, false},
+        {"copied, neither the file's name nor its copy's can be removed", false, true, true, true},
+    };
+    int store = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = "boards" + std::to_string(store++) + ".xml";
+        std::string file = folder / name;
+        std::string first = file + ".damaged";
+        WriteBytes(file, "<root>");
+        StandInFiles files;
+        if (!c.moves) files.CannotMove();
+        StuckNames stuck;
+        if (c.every_name_stuck) {
+            stuck.File(file);
+        } else {
+            stuck.Path(file);
+        }
+        if (c.kept_name_stuck) stuck.Path(first);
+        Lines().clear();
+        Open(name);
+        ASSERT_FALSE(Lines().empty());
+        EXPECT_EQ(Lines().back(), "popup warning: Local leaderboards file '" + file +
+                                      "' could not be read nor kept aside; scores are not saved this run.");
+        const std::string both = "warning: Local leaderboards file '" + file +
+                                 "' could not be removed from its name; it now stands as '" + first + "' too.";
+        EXPECT_EQ(CountLogged(both), c.both_names_stand ? 1 : 0);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / ""))
+            if (entry.path().filename().string().rfind(name, 0) == 0) names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = {file};
+        if (c.both_names_stand) expected.push_back(first);
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(ReadBytes(file), "<root>");
+        boards->SubmitScore(0, Score(40), "Coins");
+        EXPECT_EQ(ReadBytes(file), "<root>");
+        // The next start finds the file as it was, also under the kept name
+        // an earlier start left (said again where that is the file itself,
+        // not a copy): no further name is made for it.
+        Lines().clear();
+        Restart();
+        EXPECT_EQ(CountLogged(both), c.both_names_stand && c.moves ? 1 : 0);
+        std::vector<std::string> after;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / ""))
+            if (entry.path().filename().string().rfind(name, 0) == 0) after.push_back(entry.path().string());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, expected) << "after a second start";
     }
 }
 

@@ -163,8 +163,11 @@ public:
         seen->seek_fault = &seek_fault;
         return seen;
     }
-    bool MoveFileToNewName(PathPrefix prefix, const nString& from, const nString& to) override {
-        return moves && inner->MoveFileToNewName(prefix, from, to);
+    ZKFileSystem::MoveResult MoveFileToNewName(PathPrefix prefix, const nString& from, const nString& to) override {
+        return moves ? inner->MoveFileToNewName(prefix, from, to) : ZKFileSystem::MoveResult::kRefused;
+    }
+    bool NamesOneFile(PathPrefix prefix, const nString& a, const nString& b) override {
+        return inner->NamesOneFile(prefix, a, b);
     }
     bool CreateDirectory(PathPrefix prefix, const nString& path) override {
         return inner->CreateDirectory(prefix, path);

@@ -1,11 +1,14 @@
 // The public file-system functions: refusal of prefixed paths, modes, the
 // open-file count, wildcards, listings and directories.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,9 +20,19 @@
 #include "engine/runtime/state.h"
 #include "engine/storage/filesystem.h"
 #include "engine/storage/mount_system.h"
+#include "engine/storage/posix_system.h"
 #include "engine/storage/tests/storage_test_support.h"
+#include "engine/storage/tests/stuck_names.h"
 
 using namespace storage_test;
+using ZKFileSystem::MoveResult;
+
+namespace ZKFileSystem {
+void PrintTo(MoveResult result, std::ostream* out) {
+    static const char* const names[] = {"kDone", "kRefused", "kLeftBothNames"};
+    *out << names[int(result)];
+}
+}  // namespace ZKFileSystem
 
 namespace {
 
@@ -148,7 +161,7 @@ TEST_F(FileSystemApiTest, WritingIsRefusedWhileResourcesAreNotWritable) {
     bool made = Api().ZK_FileSystem_CreateDirectory(sub.c_str());
     bool removed = Api().ZK_FileSystem_DeleteDirectory(dir.Path().c_str(), false);
     bool deleted = Api().ZK_FileSystem_DeleteFile(file.c_str());
-    bool moved = ZKI_MoveFileToNewName(file.c_str(), (dir / "moved").c_str());
+    bool moved = ZKI_MoveFileToNewName(file.c_str(), (dir / "moved").c_str()) != ZKFileSystem::MoveResult::kRefused;
     ZKFileSystem::is_resources_path_writable = true;
 
     EXPECT_EQ(written, nullptr);
@@ -366,6 +379,173 @@ TEST_F(FileSystemApiTest, WhatIsNoRegularFileIsRefusedAtOnceInEveryMode) {
     EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"folder", "link", "shader.xml"}));
 }
 
+// A read lease on a file, held by a child process, as a file server or a
+// sync tool holds one: opening the file for writing asks the holder to let
+// it go (the system sends it SIGIO), and it does so a moment later. Held()
+// is false where no lease can be taken here.
+class LeaseHolder {
+public:
+    explicit LeaseHolder(const std::string& path) {
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        child = fork();
+        if (child == 0) {
+            close(ends[0]);
+            _exit(HoldLease(path.c_str(), ends[1]));
+        }
+        close(ends[1]);
+        char answer = 0;
+        held = child > 0 && read(ends[0], &answer, 1) == 1 && answer == 'y';
+        close(ends[0]);
+    }
+    ~LeaseHolder() {
+        if (child <= 0 || waited) return;
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    LeaseHolder(const LeaseHolder&) = delete;
+    LeaseHolder& operator=(const LeaseHolder&) = delete;
+
+    bool Held() const { return held; }
+    // Whether the holder was asked to let the file go, and did.
+    bool GaveUp() {
+        int status = 0;
+        waited = waitpid(child, &status, 0) == child;
+        return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    static int HoldLease(const char* path, int answer) {
+        sigset_t asked;
+        sigemptyset(&asked);
+        sigaddset(&asked, SIGIO);
+        sigprocmask(SIG_BLOCK, &asked, nullptr);
+        int file = open(path, O_RDONLY);
+        bool taken = file >= 0 && fcntl(file, F_SETLEASE, F_RDLCK) == 0;
+        if (write(answer, taken ? "y" : "n", 1) != 1 || !taken) return 3;
+        const timespec longest = {60, 0};
+        if (sigtimedwait(&asked, nullptr, &longest) != SIGIO) return 2;
+        const timespec moment = {0, 200 * 1000 * 1000};  // the writer goes on waiting meanwhile
+        nanosleep(&moment, nullptr);
+        return fcntl(file, F_SETLEASE, F_UNLCK) == 0 ? 0 : 4;
+    }
+
+    pid_t child = -1;
+    bool held = false;
+    bool waited = false;
+};
+
+// A file under a read lease is opened for writing or appending once its
+// holder lets it go: the open that will not wait was once refused at once
+// and without a word, and the save was lost. The save area's probe, which
+// opens the real file for appending, waits the same way.
+TEST_F(FileSystemApiTest, AWriterIsLetInOnceALeaseOnTheFileIsGivenUp) {
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& path)> write;  // writes "+"; false when the file did not open
+        const char* content;
+    } cases[] = {
+        {"written", [](const std::string& path) {
+             zk_file_t* file = Api().ZK_FileSystem_OpenFile(path.c_str(), "wb");
+             return file && Api().ZK_FileSystem_WriteFile("+", 1, file) == 1 && Api().ZK_FileSystem_CloseFile(file);
+         }, "+"},
+        {"appended", [](const std::string& path) {
+             zk_file_t* file = Api().ZK_FileSystem_OpenFile(path.c_str(), "ab");
+             return file && Api().ZK_FileSystem_WriteFile("+", 1, file) == 1 && Api().ZK_FileSystem_CloseFile(file);
+         }, "old+"},
+        {"appended in the save area", [](const std::string& path) {
+             ZKFileSystem::MacOSPOSIXSystem posix(nullptr);
+             ZKFileSystem::MountSystem save(&posix);
+             if (!save.Mount(0)) return false;
+             ZKFileSystem::File* file = save.OpenFile(ZKFileSystem::PATH_PREFIX_SAVE, nString(path.c_str()),
+                                                      ZKFileSystem::OPEN_MODE_APPEND);
+             bool written = file && file->Write("+", 1) == 1 && save.CloseFile(file);
+             save.Unmount();
+             return written;
+         }, "old+"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory dir;
+        std::string path = dir / "scores.dat";
+        WriteFile(path, "old");
+        ClearRecorded();
+        LeaseHolder holder(path);
+        if (!holder.Held()) GTEST_SKIP() << "no lease can be taken on a file here";
+        EXPECT_TRUE(c.write(path));
+        EXPECT_TRUE(holder.GaveUp()) << "the holder was not asked to let the file go";
+        EXPECT_EQ(ReadWholeFile(path), c.content);
+        EXPECT_TRUE(Recorded().empty());
+    }
+}
+
+// An open that will not wait and is refused for a lease is tried again
+// until it is let in, for the system's lease-break time (after which the
+// system takes the lease away) and a moment more; a writer still refused
+// then is told why. Something that is no regular file has no lease and is
+// never waited for. The opens here are the test's: refused a number of
+// times, or always, with a lease-break time of 0.
+int refusals_left = 0;  // -1: every time
+int opens = 0;
+
+int RefusedForALease(const char* path, int flags, mode_t mode) {
+    ++opens;
+    if (refusals_left == 0) return open(path, flags, mode);
+    if (refusals_left > 0) --refusals_left;
+    errno = EWOULDBLOCK;
+    return -1;
+}
+
+TEST_F(FileSystemApiTest, AnOpenRefusedForALeaseIsTriedAgainForTheLeaseBreakTime) {
+    TempDirectory dir;
+    std::string file = dir / "scores.dat";
+    std::string fifo = dir / "fifo";
+    WriteFile(file, "old");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string lease_break_time = dir / "lease-break-time";
+    WriteFile(lease_break_time, "0\n");
+    ZKFileSystem::SetLeaseBreakTimeFileForTesting(lease_break_time.c_str());
+    ZKFileSystem::SetOpenForTesting(RefusedForALease);
+    const std::string leased = "File System OpenFile: '" + file +
+                               "' is leased by another program, which did not give it up; it is not written.";
+    const std::string no_file = "File System OpenFile: '" + fifo + "' is not a regular file, it is not written.";
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* mode;
+        int refusals;
+        bool opened;
+        int opens;  // 0: more than one
+        std::vector<std::string> told;
+    } cases[] = {
+        {"written once let in", file, "wb", 3, true, 4, {}},
+        {"read once let in", file, "rb", 2, true, 3, {}},
+        {"written, never let in", file, "wb", -1, false, 0, {leased}},
+        {"appended, never let in", file, "ab", -1, false, 0, {leased}},
+        {"read, never let in", file, "rb", -1, false, 0, {}},
+        {"no regular file", fifo, "wb", -1, false, 1, {no_file}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRecorded();
+        refusals_left = c.refusals;
+        opens = 0;
+        zk_file_t* opened = Api().ZK_FileSystem_OpenFile(c.path.c_str(), c.mode);
+        EXPECT_EQ(opened != nullptr, c.opened);
+        if (opened) Api().ZK_FileSystem_CloseFile(opened);
+        if (c.opens) {
+            EXPECT_EQ(opens, c.opens);
+        } else {
+            EXPECT_GT(opens, 1) << "not tried again";
+        }
+        std::vector<std::string> lines;
+        for (const Message& m : Recorded()) lines.push_back(m.text);
+        EXPECT_EQ(lines, c.told);
+    }
+    ZKFileSystem::SetOpenForTesting(nullptr);
+    ZKFileSystem::SetLeaseBreakTimeFileForTesting(nullptr);
+}
+
 // --------------------------------------------------------------- open-file count
 
 TEST_F(FileSystemApiTest, TheSixteenthOpenFileWarnsAndIsStillReturned) {
@@ -541,14 +721,41 @@ TEST_F(Listing, EmptyInputGivesAnEmptyListNeverNull) {
     EXPECT_TRUE(Recorded().empty());
 }
 
-TEST(FindPaths, AnEntryIsAddedOnce) {
-    nArray<nString> results;
-    ZKFileSystem::AddPathToFindPaths(results, nString("d/"), "a");
-    ZKFileSystem::AddPathToFindPaths(results, nString("d/"), "a");
-    ZKFileSystem::AddPathToFindPaths(results, nString(""), "a");
-    ASSERT_EQ(results.count, 2);
-    EXPECT_STREQ(results[0].c_str(), "d/a");
-    EXPECT_STREQ(results[1].c_str(), "a");
+// A path is listed once, whether an equal one was added in the same
+// listing or the results held it before, and the paths stay in the order
+// they were first added; so through the index a listing stands on, which
+// grows past its first size here, and without one.
+TEST(FindPaths, AnEntryIsAddedOnceInTheOrderFirstFound) {
+    for (bool standing : {false, true}) {
+        SCOPED_TRACE(standing ? "an index stands for the listing" : "no index stands");
+        nArray<nString> results;
+        results.InsertLast(nString("held/1"));
+        results.InsertLast(nString("held/0"));
+        std::vector<std::string> expected = {"held/1", "held/0"};
+        std::unique_ptr<ZKFileSystem::FindPathsIndex> index(standing ? new ZKFileSystem::FindPathsIndex(results)
+                                                                     : nullptr);
+        ZKFileSystem::AddPathToFindPaths(results, nString("held/"), "0");
+        const int count = 3000;
+        for (int i = 0; i < count; ++i) {
+            ZKFileSystem::AddPathToFindPaths(results, nString("d/"), std::to_string(i).c_str());
+            expected.push_back("d/" + std::to_string(i));
+        }
+        for (int i = count - 1; i >= 0; --i)
+            ZKFileSystem::AddPathToFindPaths(results, nString("d/"), std::to_string(i).c_str());
+        ZKFileSystem::AddPathToFindPaths(results, nString("held/"), "0");
+        ZKFileSystem::AddPathToFindPaths(results, nString(""), "held/1");
+        ZKFileSystem::AddPathToFindPaths(results, nString(""), "d/7");
+        ZKFileSystem::AddPathToFindPaths(results, nString(""), "x");
+        expected.push_back("x");
+        // Another array is not the one the index stands for.
+        nArray<nString> other;
+        ZKFileSystem::AddPathToFindPaths(other, nString("d/"), "0");
+        ZKFileSystem::AddPathToFindPaths(other, nString("d/"), "0");
+        EXPECT_EQ(other.count, 1);
+        std::vector<std::string> listed;
+        for (int i = 0; i < results.count; ++i) listed.push_back(results[i].c_str());
+        EXPECT_EQ(listed, expected);
+    }
 }
 
 // --------------------------------------------------------------- directories and files
@@ -754,10 +961,11 @@ TEST_F(FileSystemApiTest, AFileIsMovedOnlyToANameWhereNothingStands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from + " -> " + c.to);
-        EXPECT_EQ(ZKI_MoveFileToNewName(c.from.c_str(), c.to.c_str()), c.moved);
+        EXPECT_EQ(ZKI_MoveFileToNewName(c.from.c_str(), c.to.c_str()),
+                  c.moved ? MoveResult::kDone : MoveResult::kRefused);
     }
-    EXPECT_FALSE(ZKI_MoveFileToNewName(nullptr, (dir / "free").c_str()));
-    EXPECT_FALSE(ZKI_MoveFileToNewName((dir / "moved").c_str(), nullptr));
+    EXPECT_EQ(ZKI_MoveFileToNewName(nullptr, (dir / "free").c_str()), MoveResult::kRefused);
+    EXPECT_EQ(ZKI_MoveFileToNewName((dir / "moved").c_str(), nullptr), MoveResult::kRefused);
     EXPECT_EQ(NamesIn(dir.Path()),
               (std::vector<std::string>{"dangling", "fifo", "folder", "link", "moved", "moved-link", "victim"}));
     EXPECT_EQ(ReadWholeFile(dir / "moved"), "old");
@@ -766,6 +974,41 @@ TEST_F(FileSystemApiTest, AFileIsMovedOnlyToANameWhereNothingStands) {
     for (const char* name : {"fifo", "dangling", "link", "moved-link"}) {
         ASSERT_EQ(lstat((dir / name).c_str(), &status), 0) << name;
         EXPECT_EQ(status.st_mode & S_IFMT, std::string(name) == "fifo" ? mode_t(S_IFIFO) : mode_t(S_IFLNK)) << name;
+    }
+    EXPECT_TRUE(Recorded().empty());
+}
+
+// A move is done only once the old name is gone. Where it cannot be
+// removed (another user's file in a folder where only the owner of a name
+// may remove it) the move is refused and the new name taken away again;
+// where the new name cannot be removed either, as it cannot in that
+// folder, the caller is told that the file now stands under both, and
+// both names are then seen to stand for one file.
+TEST_F(FileSystemApiTest, AMoveWhoseOldNameCannotBeRemovedIsNoMove) {
+    struct Case {
+        const char* what;
+        bool new_name_stuck;
+        MoveResult result;
+        std::vector<std::string> names;  // in the folder afterwards
+    } cases[] = {
+        {"the new name is removed again", false, MoveResult::kRefused, {"file"}},
+        {"the new name cannot be removed either", true, MoveResult::kLeftBothNames, {"file", "moved"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory dir;
+        WriteFile(dir / "file", "old");
+        StuckNames stuck;
+        if (c.new_name_stuck) {
+            stuck.File(dir / "file");
+        } else {
+            stuck.Path(dir / "file");
+        }
+        EXPECT_EQ(ZKI_MoveFileToNewName((dir / "file").c_str(), (dir / "moved").c_str()), c.result);
+        EXPECT_EQ(NamesIn(dir.Path()), c.names);
+        EXPECT_EQ(ZKI_NamesOneFile((dir / "file").c_str(), (dir / "moved").c_str()), c.names.size() == 2);
+        EXPECT_EQ(ReadWholeFile(dir / "file"), "old");
+        EXPECT_FALSE(Api().ZK_FileSystem_DeleteFile((dir / "file").c_str())) << "removed through the table";
     }
     EXPECT_TRUE(Recorded().empty());
 }

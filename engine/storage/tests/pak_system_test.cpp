@@ -290,6 +290,35 @@ TEST_F(PAKArchives, ListingEntriesBelowADirectory) {
     }
 }
 
+// A folder named with a trailing slash (or backslash) is listed as the
+// same folder without it: the archive's listing compares the character
+// after the folder's part with '/', which the slash would take the place
+// of. The archive system serves native paths for the test's span, its
+// folder the resources' current path.
+TEST_F(PAKArchives, AFolderIsListedFromItsArchiveWithOrWithoutATrailingSlash) {
+    class ListingArchives : public ArchiveSystem {
+    public:
+        void FindFiles(PathPrefix prefix, nString& base, nString& directory, const nArray<nString>& wildcards,
+                       bool recursive, nArray<nString>& results) override {
+            PAKSystem::FindFiles(prefix, base, directory, wildcards, recursive, results);
+        }
+    } archives;
+    WriteFile(dir / "data.pak", Archive({{"sub/a.png", "1"}, {"sub/deep/c.png", "3"}, {"top.png", "5"}}));
+    System* served = file_systems[PATH_PREFIX_RES];
+    nString resources = paths[PATH_PREFIX_RES];
+    file_systems[PATH_PREFIX_RES] = &archives;
+    paths[PATH_PREFIX_RES] = dir.Path().c_str();
+    for (const std::string& folder : {dir / "data/sub", dir / "data/sub/", dir.Path() + "\\data\\sub\\"}) {
+        zk_list_t* list = zk->file_system->ZK_FileSystem_FindFiles(folder.c_str(), "*.png", false);
+        std::vector<std::string> found;
+        for (int i = 0; list && i < list->count; ++i) found.push_back(list->items[i]);
+        zk->ZK_FreeList(list);
+        EXPECT_EQ(found, std::vector<std::string>{dir / "data/sub/a.png"}) << folder;
+    }
+    file_systems[PATH_PREFIX_RES] = served;
+    paths[PATH_PREFIX_RES] = resources;
+}
+
 TEST_F(PAKArchives, ThreadsOpeningOneArchiveShareOneTable) {
     std::vector<Entry> entries;
     for (int i = 0; i < 200; ++i) entries.push_back({"f" + std::to_string(i) + ".bin", std::to_string(i * 7)});

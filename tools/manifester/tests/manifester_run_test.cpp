@@ -75,6 +75,9 @@ struct RunOptions {
     // Every entry of a listing comes without its type, as on file systems
     // that do not keep it (tests/untyped_listing.cpp).
     bool untyped_listing = false;
+    // Not empty: the listing of this folder (a path as the program names
+    // it) fails with EIO after two entries (tests/failing_listing.cpp).
+    std::string failing_listing;
     // The program runs without the power to pass over file permissions that
     // a run as root has, so that a folder without permissions is closed to
     // it as it is to everybody else.
@@ -127,6 +130,10 @@ RunResult RunManifester(const std::string& cwd, const std::vector<std::string>& 
             Preload(ZK_VANISHING_FOLDER_PATH);
         }
         if (options.untyped_listing) Preload(ZK_UNTYPED_LISTING_PATH);
+        if (!options.failing_listing.empty()) {
+            setenv("ZK_FAILING_LISTING", options.failing_listing.c_str(), 1);
+            Preload(ZK_FAILING_LISTING_PATH);
+        }
         if (options.bound_by_permissions) {
             prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
@@ -431,7 +438,9 @@ TEST(ManifesterRun, ATargetThatIsNoFolderIsRefusedAndTheManifestKept) {
 // whole: the run is refused by the folder's name, and the manifest of the
 // run before is left as it was. So is a folder in a folder that can be
 // read but not searched, whether the listing gives the entries' types or
-// they must be looked up, which fails there. An empty folder is walked, and
+// they must be looked up, which fails there, and a folder whose listing
+// fails partway (a failing disk), which must not pass for the folder's
+// end. An empty folder is walked, and
 // a hidden one is passed over whether it can be listed or not.
 TEST(ManifesterRun, AFolderThatCannotBeListedRefusesTheRunAndTheManifestIsKept) {
     TempTree tree;
@@ -455,6 +464,9 @@ TEST(ManifesterRun, AFolderThatCannotBeListedRefusesTheRunAndTheManifestIsKept) 
     bound_untyped.untyped_listing = true;
     RunOptions vanishing;
     vanishing.vanishing_folder = "data";
+    RunOptions target_fails, below_fails;
+    target_fails.failing_listing = "data";
+    below_fails.failing_listing = "data/locked";
     struct Case {
         const char* name;
         fs::perms locked;  // what data/locked allows during the run
@@ -469,6 +481,10 @@ TEST(ManifesterRun, AFolderThatCannotBeListedRefusesTheRunAndTheManifestIsKept) 
          "Cannot manifest 'data/locked/inner': Permission denied.\n"},
         {"the target removed before its walk", fs::perms::owner_all, vanishing,
          "Cannot manifest 'data': No such file or directory.\n"},
+        {"the target's listing failing partway", fs::perms::owner_all, target_fails,
+         "Cannot manifest 'data': Input/output error.\n"},
+        {"a listing below the target failing partway", fs::perms::owner_all, below_fails,
+         "Cannot manifest 'data/locked': Input/output error.\n"},
     };
     for (const Case& c : cases) {
         fs::permissions(data + "/locked", c.locked);
