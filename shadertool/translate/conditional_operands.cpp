@@ -61,10 +61,6 @@ const ParserNode* Child(const ParserNode* node, int index) {
     }
 }
 
-bool IsOperator(const ParserNode* node, Operator op) {
-    return node && node->node_type == ParserNode::OPERATOR_NODE && static_cast<const OperatorNode*>(node)->op == op;
-}
-
 bool IsUserCall(const ParserNode* node) {
     return node->node_type == ParserNode::FUNCTION_CALL_NODE && !static_cast<const FunctionNode*>(node)->built_in;
 }
@@ -72,7 +68,7 @@ bool IsUserCall(const ParserNode* node) {
 // The variable an assignment's target writes into: the symbol under its
 // members, elements and parentheses.
 const ParserNode* WrittenVariable(const ParserNode* target) {
-    while (IsOperator(target, OP_PARENTHESES) || IsOperator(target, OP_SELECT) || IsOperator(target, OP_SUBSCRIPT))
+    while (IsOperatorNode(target, OP_PARENTHESES) || IsOperatorNode(target, OP_SELECT) || IsOperatorNode(target, OP_SUBSCRIPT))
         target = static_cast<const OperatorNode*>(target)->left;
     return target && target->node_type == ParserNode::SYMBOL_NODE ? target : nullptr;
 }
@@ -119,7 +115,7 @@ private:
             const AggregateNode* declaration = static_cast<const AggregateNode*>(item);
             for (int j = 0; j < declaration->children.count; ++j) {
                 const ParserNode* declared = declaration->children[j];
-                if (IsOperator(declared, OP_ASSIGN)) declared = static_cast<const OperatorNode*>(declared)->left;
+                if (IsOperatorNode(declared, OP_ASSIGN)) declared = static_cast<const OperatorNode*>(declared)->left;
                 if (declared) globals.InsertLast(declared);
             }
         }
@@ -205,7 +201,7 @@ struct Visit {
 };
 
 bool IsConditionalOperator(const ParserNode* node) {
-    return IsOperator(node, OP_LOGICAL_AND) || IsOperator(node, OP_LOGICAL_OR) || IsOperator(node, OP_CONDITIONAL);
+    return IsOperatorNode(node, OP_LOGICAL_AND) || IsOperatorNode(node, OP_LOGICAL_OR) || IsOperatorNode(node, OP_CONDITIONAL);
 }
 
 }  // namespace
@@ -257,6 +253,10 @@ void ConditionalOperands::Find(const AggregateNode* root) {
     delete functions;
     SortByAddress(split);
     SortByAddress(holding);
+}
+
+bool IsOperatorNode(const ParserNode* node, Operator op) {
+    return node && node->node_type == ParserNode::OPERATOR_NODE && static_cast<const OperatorNode*>(node)->op == op;
 }
 
 bool ConditionalOperands::IsSplit(const ParserNode* node) const { return ContainsAddress(split, node); }

@@ -39,4 +39,7 @@ private:
     nArray<const ParserNode*> holding;
 };
 
+// Whether the node is an operator node of that operator.
+bool IsOperatorNode(const ParserNode* node, Operator op);
+
 }  // namespace ShaderTool

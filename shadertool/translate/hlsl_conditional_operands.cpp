@@ -45,14 +45,10 @@ namespace ShaderTool {
 
 namespace {
 
-bool IsOperator(const ParserNode* node, Operator op) {
-    return node && node->node_type == ParserNode::OPERATOR_NODE && static_cast<const OperatorNode*>(node)->op == op;
-}
-
 const OperatorNode* AsOperator(const ParserNode* node) { return static_cast<const OperatorNode*>(node); }
 
 const ParserNode* WithoutParentheses(const ParserNode* node) {
-    while (IsOperator(node, OP_PARENTHESES)) node = AsOperator(node)->left;
+    while (IsOperatorNode(node, OP_PARENTHESES)) node = AsOperator(node)->left;
     return node;
 }
 
@@ -152,7 +148,7 @@ bool BindsAsTightlyAsNot(const ParserNode* node) {
 }
 
 const char* SplitOperatorName(const ParserNode* node) {
-    if (IsOperator(node, OP_CONDITIONAL)) return "?:";
+    if (IsOperatorNode(node, OP_CONDITIONAL)) return "?:";
     return GetOperatorString(AsOperator(node)->op);
 }
 
@@ -270,7 +266,7 @@ void HLSL9Translator::WriteSplitDeclaration(const AggregateNode* list) {
         // written as a node: a copy of the list goes in a copy of the
         // declarator.
         const NodeReplacement* list_copy =
-            IsOperator(declarator, OP_ASSIGN) ? FindReplacement(AsOperator(declarator)->right) : nullptr;
+            IsOperatorNode(declarator, OP_ASSIGN) ? FindReplacement(AsOperator(declarator)->right) : nullptr;
         if (list_copy && list_copy->substitute) {
             OperatorNode* copy = new OperatorNode(*AsOperator(declarator));
             copy->right = const_cast<ParserNode*>(list_copy->substitute);
@@ -403,13 +399,13 @@ void HLSL9Translator::HoistEarlierOperand(const ParserNode* parent, int slot, bo
     if (place) {
         // The place is found before the later operands run, as HLSL finds
         // it: its indexes, innermost first, are kept.
-        while (IsOperator(node, OP_PARENTHESES)) {
+        while (IsOperatorNode(node, OP_PARENTHESES)) {
             parent = node;
             node = AsOperator(node)->left;
         }
-        if (IsOperator(node, OP_SELECT) || IsOperator(node, OP_SUBSCRIPT)) {
+        if (IsOperatorNode(node, OP_SELECT) || IsOperatorNode(node, OP_SUBSCRIPT)) {
             HoistEarlierOperand(node, 0, true);
-            if (IsOperator(node, OP_SUBSCRIPT)) HoistEarlierOperand(node, 1, false);
+            if (IsOperatorNode(node, OP_SUBSCRIPT)) HoistEarlierOperand(node, 1, false);
             return;
         }
         if (node && node->node_type == ParserNode::SYMBOL_NODE) return;
@@ -441,7 +437,7 @@ void HLSL9Translator::HoistSplitOperator(const OperatorNode* node) {
         nArray<const OperatorNode*> links;
         links.InsertLast(node);
         const OperatorNode* innermost = node;
-        while (IsOperator(innermost->left, node->op) && conditional_operands.IsSplit(innermost->left)) {
+        while (IsOperatorNode(innermost->left, node->op) && conditional_operands.IsSplit(innermost->left)) {
             innermost = AsOperator(innermost->left);
             links.InsertLast(innermost);
         }
