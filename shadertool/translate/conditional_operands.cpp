@@ -61,6 +61,43 @@ const ParserNode* Child(const ParserNode* node, int index) {
     }
 }
 
+void Push(const ParserNode* child, nArray<const ParserNode*>& pending) {
+    if (!child || child->node_type == ParserNode::SYMBOL_NODE || child->node_type == ParserNode::LITERAL_NODE) return;
+    if (pending.count == pending.capacity) pending.SetMaximumSize(pending.capacity > 0 ? 2 * pending.capacity : 64);
+    pending.items[pending.count++] = child;
+}
+
+// Its children on the stack, the first on top; of the leaves, which have
+// none, nothing. Every node of a tree passes here once a look.
+void PushChildren(const ParserNode* node, nArray<const ParserNode*>& pending) {
+    switch (node->node_type) {
+    case ParserNode::AGGREGATE_NODE:
+    case ParserNode::FUNCTION_DEFINITION_NODE:
+    case ParserNode::FUNCTION_CALL_NODE: {
+        const nArray<ParserNode*>& children = static_cast<const AggregateNode*>(node)->children;
+        for (int i = children.count - 1; i >= 0; --i) Push(children[i], pending);
+        break;
+    }
+    case ParserNode::OPERATOR_NODE:
+        Push(static_cast<const OperatorNode*>(node)->right, pending);
+        Push(static_cast<const OperatorNode*>(node)->left, pending);
+        break;
+    case ParserNode::SELECTION_NODE:
+        Push(static_cast<const SelectionNode*>(node)->else_branch, pending);
+        Push(static_cast<const SelectionNode*>(node)->then_branch, pending);
+        Push(static_cast<const SelectionNode*>(node)->condition, pending);
+        break;
+    case ParserNode::ITERATION_NODE:
+        Push(static_cast<const IterationNode*>(node)->body, pending);
+        Push(static_cast<const IterationNode*>(node)->increment, pending);
+        Push(static_cast<const IterationNode*>(node)->condition, pending);
+        Push(static_cast<const IterationNode*>(node)->initializer, pending);
+        break;
+    case ParserNode::JUMP_NODE: Push(static_cast<const JumpNode*>(node)->operand, pending); break;
+    default: break;
+    }
+}
+
 bool IsUserCall(const ParserNode* node) {
     return node->node_type == ParserNode::FUNCTION_CALL_NODE && !static_cast<const FunctionNode*>(node)->built_in;
 }
@@ -149,7 +186,7 @@ private:
                 callers.InsertLast(f);
                 callees.InsertLast(callee);
             }
-            for (int i = ChildCount(node) - 1; i >= 0; --i) pending.InsertLast(Child(node, i));
+            PushChildren(node, pending);
         }
     }
 
@@ -191,6 +228,38 @@ private:
     nArray<const ParserNode*> globals;  // the declared symbols, in address order
 };
 
+bool IsConditionalOperator(const ParserNode* node) {
+    return IsOperatorNode(node, OP_LOGICAL_AND) || IsOperatorNode(node, OP_LOGICAL_OR) || IsOperatorNode(node, OP_CONDITIONAL);
+}
+
+// Whether the expression assigns or calls a user function: only then may it
+// have a side effect.
+bool MayHaveSideEffect(const ParserNode* expression) {
+    nArray<const ParserNode*> pending;
+    if (expression) pending.InsertLast(expression);
+    while (pending.count > 0) {
+        const ParserNode* node = pending[--pending.count];
+        if (IsUserCall(node)) return true;
+        if (node->node_type == ParserNode::OPERATOR_NODE && ModifiesLeftOperand(static_cast<const OperatorNode*>(node)->op))
+            return true;
+        PushChildren(node, pending);
+    }
+    return false;
+}
+
+// Whether an operand of the tree that may be skipped may have a side effect:
+// a quick look that spares nearly every tree the close one.
+bool MayHaveSplitOperator(const AggregateNode* root) {
+    nArray<const ParserNode*> pending;
+    pending.InsertLast(root);
+    while (pending.count > 0) {
+        const ParserNode* node = pending[--pending.count];
+        if (IsConditionalOperator(node) && MayHaveSideEffect(static_cast<const OperatorNode*>(node)->right)) return true;
+        PushChildren(node, pending);
+    }
+    return false;
+}
+
 // A node being walked: what its children walked so far have.
 struct Visit {
     const ParserNode* node;
@@ -199,10 +268,6 @@ struct Visit {
     bool holds;
     bool last_child_side_effect;
 };
-
-bool IsConditionalOperator(const ParserNode* node) {
-    return IsOperatorNode(node, OP_LOGICAL_AND) || IsOperatorNode(node, OP_LOGICAL_OR) || IsOperatorNode(node, OP_CONDITIONAL);
-}
 
 }  // namespace
 
@@ -216,7 +281,7 @@ void ConditionalOperands::Clear() {
 // are looked into at the first call of one.
 void ConditionalOperands::Find(const AggregateNode* root) {
     Clear();
-    if (!root) return;
+    if (!root || !MayHaveSplitOperator(root)) return;
     const UserFunctions* functions = nullptr;
     nArray<Visit> walk;
     walk.InsertLast(Visit{root, 0, false, false, false});

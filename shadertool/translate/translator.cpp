@@ -174,6 +174,16 @@ const Translator::NodeReplacement* Translator::FindReplacement(const ParserNode*
     return nullptr;
 }
 
+bool Translator::WriteReplacement(const ParserNode* node) {
+    const NodeReplacement* replacement = FindReplacement(node);
+    if (!replacement) return false;
+    if (replacement->substitute)
+        ProcessParserNode(replacement->substitute);
+    else
+        Write(replacement->name.c_str());
+    return true;
+}
+
 void Translator::PreprocessShaderInfo(const ShaderInfo&) {}
 
 void Translator::ProcessShaderInfoDeclarations(const ShaderInfo&) {}
@@ -250,15 +260,7 @@ void Translator::SetActiveSource(const ParserNode* node) {
 
 void Translator::ProcessParserNode(const ParserNode* node) {
     if (!node) return;
-    if (replaced_nodes.count > 0) {
-        if (const NodeReplacement* replacement = FindReplacement(node)) {
-            if (replacement->substitute)
-                ProcessParserNode(replacement->substitute);
-            else
-                Write(replacement->name.c_str());
-            return;
-        }
-    }
+    if (replaced_nodes.count > 0 && WriteReplacement(node)) return;
     const ParserNode* enclosing = located_node;
     if (node->location.line > 0) located_node = node;
     if (node_depth >= kMaximumNodeDepth) {

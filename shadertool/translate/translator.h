@@ -136,6 +136,8 @@ protected:
     };
     void ReplaceNode(const ParserNode* node, const nString& name, const ParserNode* substitute = nullptr);
     const NodeReplacement* FindReplacement(const ParserNode* node) const;
+    // Writes the node's replacement, if it has one.
+    bool WriteReplacement(const ParserNode* node);
     nArray<NodeReplacement> replaced_nodes;
 
     // In a pixel shader, refuses a read of the input that is the vertex
