@@ -127,6 +127,7 @@ void HLSL9Translator::Reset() {
     pixel_constants = nullptr;
     vertex_inputs = nullptr;
     for (bool& declared : reciprocal_dimensions_declared) declared = false;
+    conditional_operands.Clear();
 }
 
 void HLSL9Translator::PreprocessShaderInfo(const ShaderInfo& info) {

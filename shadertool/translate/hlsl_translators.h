@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/base/narray.h"
+#include "shadertool/translate/conditional_operands.h"
 #include "shadertool/translate/hlsl_tables.h"
 #include "shadertool/translate/translator.h"
 
@@ -49,6 +50,13 @@ public:
     virtual void ProcessPixelTextures(const ShaderInfo& info);
     virtual void ProcessVertexIDMemberOperatorNode();
     bool IsReservedFunctionName(const char* name) const override;
+
+    // HLSL runs every operand of "&&", "||" and "?:"; where one that ZKSL
+    // runs only when the result needs it has a side effect, the statement
+    // is written as statements that run it so (hlsl_conditional_operands.cpp).
+    void PreprocessTree(const AggregateNode* root) override;
+    bool SplitsStatement(const ParserNode* statement) const override;
+    void ProcessSplitStatement(const ParserNode* statement) override;
 
     enum { kMaximumTextures = 8 };
 
@@ -94,6 +102,49 @@ protected:
     // Writes an int constant: through a cast where constants are declared
     // with float types.
     void WriteIntegerConstant(const char* name, int vector_size);
+
+    // --- Statements split at their conditional operands ---
+    void WriteSplitExpressionStatement(const ParserNode* expression);
+    void WriteSplitDeclaration(const AggregateNode* list);
+    void WriteSplitLoop(const IterationNode* loop);
+    // The loop's body in braces, after the step and the test of the pass;
+    // `passed` names the bool that is set after the first pass, if any.
+    void WriteSplitLoopBody(const IterationNode* loop, const nString& passed);
+    void WriteLoopExit(const ParserNode* condition);
+    // Writes, as statements in front of the one being written, what of the
+    // expression runs up to its last operand that holds a split operator,
+    // and that operator; writing the expression then writes the rest.
+    void HoistOperands(const ParserNode* node);
+    // The operand `slot` of `parent`, which runs before a later one that is
+    // hoisted: it runs first, into a temporary; of a `place` (what is
+    // written to, selected or indexed from), its indexes do.
+    void HoistEarlierOperand(const ParserNode* parent, int slot, bool place);
+    void HoistSplitOperator(const OperatorNode* node);
+    void SaveInTemporary(const ParserNode* parent, int slot);
+    // A variable's uses share one node: its use as operand `slot` of
+    // `parent` is replaced through a copy of the parent.
+    void ReplaceVariableUse(const ParserNode* parent, int slot, const nString& name);
+    // Whether the node is now written as a temporary.
+    bool IsTemporary(const ParserNode* node) const;
+    nString NewTemporary();
+    // "if (condition)", or "if (!condition)", with what runs before the
+    // test written in front of it.
+    void WriteSplitTest(const ParserNode* condition, bool negated);
+    // A branch of a written "if": `temporary` = value, or the value as a
+    // statement of its own when `temporary` is empty.
+    void WriteSplitBranch(const nString& temporary, const ParserNode* value);
+    void OpenBranch(bool braces);
+    void CloseBranch(bool braces);
+    void NextLine();
+    // A global variable's initializer cannot be split.
+    void RefuseSplitOperator(const ParserNode* declaration);
+
+    ConditionalOperands conditional_operands;
+    int temporary_count = 0;
+    int hoisting_depth = 0;
+    // The copies and placeholders the replacements of the statement being
+    // split write, destroyed after it.
+    nArray<ParserNode*> split_nodes;
 
     const HLSLDialect& dialect;
     const char* facing_declaration;

@@ -7,6 +7,7 @@
 namespace ShaderTool {
 
 const char kHelperFunctionPrefix[] = "_assign_";
+const char kConditionalTemporaryPrefix[] = "_cond_";
 
 namespace {
 
@@ -96,7 +97,8 @@ const char* const PSSL_SCALAR_TYPES[] = {"bool", "int", "uint", "half", "float",
 // The prefixes of the names each family writes of its own: the Shader XML's
 // vertex inputs, varyings, pixel outputs, constants and textures (and
 // HLSL's sampler states, and HLSL9's reciprocal texture sizes, which are
-// constants), and the helper functions. GLSL's own names begin with "gl_".
+// constants), the helper functions, and (HLSL) the temporaries of split
+// conditional operators. GLSL's own names begin with "gl_".
 // A family refuses the prefixes of all its dialects (GLSL21 and ESSL20
 // write no "_out_", HLSL9 no "_smp_"), as the GL family refuses the words
 // of all its dialects, so that a file that translates for one translates
@@ -104,7 +106,9 @@ const char* const PSSL_SCALAR_TYPES[] = {"bool", "int", "uint", "half", "float",
 const char* const GLSL_PREFIXES[] = {
     "gl_", "_in_", "_vary_", "_out_", "_const_", "_tex_", kHelperFunctionPrefix, nullptr,
 };
-const char* const HLSL_PREFIXES[] = {"_const_", "_tex_", "_smp_", kHelperFunctionPrefix, nullptr};
+const char* const HLSL_PREFIXES[] = {
+    "_const_", "_tex_", "_smp_", kHelperFunctionPrefix, kConditionalTemporaryPrefix, nullptr,
+};
 
 // Every word list of the rows, as a hashed set, built once per process.
 class WordSets {

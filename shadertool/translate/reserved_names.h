@@ -35,6 +35,11 @@ struct ReservedNames {
 // (_assign_mul_float4_float4x4); every row refuses it as a prefix.
 extern const char kHelperFunctionPrefix[];
 
+// The names of the temporaries the HLSL family declares where it writes an
+// "&&", "||" or "?:" as statements begin with this (_cond_0); its rows
+// refuse it as a prefix.
+extern const char kConditionalTemporaryPrefix[];
+
 // One row per target, in target order.
 extern const ReservedNames kReservedNames[kTargetCount];
 

@@ -103,6 +103,7 @@ void Translator::Reset() {
     located_node = nullptr;
     refused = nArray<nString>();
     pixel_position_input = nullptr;
+    replaced_nodes.count = 0;
 }
 
 void Translator::SetTranslationParameters(int level_mask, ShaderTarget new_target, ShaderType type,
@@ -120,6 +121,7 @@ bool Translator::Translate(const ShaderInfo& info, ShaderTarget new_target, int 
     for (int i = 0; type == PIXEL_SHADER && i < info.vertex_output.count; ++i)
         if (info.vertex_output[i].semantic == OUTPUT_POSITION) pixel_position_input = &info.vertex_output[i];
     PreprocessShaderInfo(info);
+    PreprocessTree(root);
     ProcessRoot(root);
     if (!succeeded) return false;
     ProcessShaderInfoDeclarations(info);
@@ -151,6 +153,36 @@ void Translator::PrependGlobalDeclarations() {
 }
 
 void Translator::PostProcess() {}
+
+void Translator::PreprocessTree(const AggregateNode*) {}
+
+bool Translator::SplitsStatement(const ParserNode*) const { return false; }
+
+void Translator::ProcessSplitStatement(const ParserNode*) {}
+
+void Translator::ReplaceNode(const ParserNode* node, const nString& name, const ParserNode* substitute) {
+    NodeReplacement replacement;
+    replacement.node = node;
+    replacement.name = name;
+    replacement.substitute = substitute;
+    replaced_nodes.InsertLast(replacement);
+}
+
+const Translator::NodeReplacement* Translator::FindReplacement(const ParserNode* node) const {
+    for (int i = replaced_nodes.count - 1; i >= 0; --i)
+        if (replaced_nodes[i].node == node) return &replaced_nodes[i];
+    return nullptr;
+}
+
+bool Translator::WriteReplacement(const ParserNode* node) {
+    const NodeReplacement* replacement = FindReplacement(node);
+    if (!replacement) return false;
+    if (replacement->substitute)
+        ProcessParserNode(replacement->substitute);
+    else
+        Write(replacement->name.c_str());
+    return true;
+}
 
 void Translator::PreprocessShaderInfo(const ShaderInfo&) {}
 
@@ -228,6 +260,7 @@ void Translator::SetActiveSource(const ParserNode* node) {
 
 void Translator::ProcessParserNode(const ParserNode* node) {
     if (!node) return;
+    if (replaced_nodes.count > 0 && WriteReplacement(node)) return;
     const ParserNode* enclosing = located_node;
     if (node->location.line > 0) located_node = node;
     if (node_depth >= kMaximumNodeDepth) {
@@ -276,6 +309,14 @@ void Translator::ProcessAggregateNodeOrStatement(const ParserNode* node, bool in
         ProcessAggregateNode(static_cast<const AggregateNode*>(node));
         return;
     }
+    if (SplitsStatement(node)) {
+        // The statements it is written as stay the branch's together.
+        AggregateNode block;
+        block.scoped = true;
+        block.children.InsertLast(const_cast<ParserNode*>(node));
+        ProcessAggregateNode(&block);
+        return;
+    }
     if (indent) ++indentation;
     ProcessStatement(node, indent, false);
     if (indent) --indentation;
@@ -285,8 +326,12 @@ void Translator::ProcessStatement(const ParserNode* node, bool indent, bool newl
     if (!node) return;
     SetActiveSource(node);
     if (indent) AppendIndentation();
-    ProcessParserNode(node);
-    if (NeedsSemicolon(node)) Write(";");
+    if (SplitsStatement(node)) {
+        ProcessSplitStatement(node);
+    } else {
+        ProcessParserNode(node);
+        if (NeedsSemicolon(node)) Write(";");
+    }
     if (newline) Write("\n");
     output = &body;
 }
@@ -470,7 +515,8 @@ void Translator::WriteOperatorChain(const OperatorNode* node) {
     const OperatorNode* innermost = node;
     while (node->right && IsLeftChainStep(innermost->op, innermost->left)) {
         const OperatorNode* inner = static_cast<const OperatorNode*>(innermost->left);
-        if (!WritesOperatorBetweenOperands(inner)) break;
+        // A link written otherwise, or replaced, is written as an operand.
+        if (!WritesOperatorBetweenOperands(inner) || (replaced_nodes.count > 0 && FindReplacement(inner))) break;
         chain_nodes.InsertLast(inner);
         innermost = inner;
     }
@@ -594,7 +640,9 @@ void Translator::ProcessSelectionNode(const SelectionNode* node) {
     if (!else_branch) return;
     Write("\n");
     AppendIndentation();
-    bool chained = else_branch->node_type == ParserNode::SELECTION_NODE;
+    // An "else if" whose condition is split goes in braces, so that what
+    // runs before its test runs only when the else is taken.
+    bool chained = else_branch->node_type == ParserNode::SELECTION_NODE && !SplitsStatement(else_branch);
     Write(chained ? "else " : "else\n");
     if (chained)
         ProcessStatement(else_branch, false, false);

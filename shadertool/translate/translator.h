@@ -54,6 +54,15 @@ public:
     virtual bool WritesOperatorBetweenOperands(const OperatorNode* node) const;
     // Logs what the target does not support of an operator it has written.
     virtual void CheckOperatorSupport(const OperatorNode* node);
+    // Runs before the tree is walked, with its root.
+    virtual void PreprocessTree(const AggregateNode* root);
+    // Whether the target writes the statement as several statements (through
+    // ProcessSplitStatement); none in the base. A branch or loop body that
+    // is split is put in braces.
+    virtual bool SplitsStatement(const ParserNode* statement) const;
+    // Writes a statement that SplitsStatement names: its first line's
+    // indentation is written, and its last line ends without a line break.
+    virtual void ProcessSplitStatement(const ParserNode* statement);
 
     // Translates one stage's tree. On success the whole text is `body`
     // (GetOutput); after an error the sections stay unassembled and the
@@ -116,6 +125,21 @@ protected:
     // helper ("_assign_mul_float4_float4x4"), which is written once per text.
     void WriteCompoundAssignmentThroughHelper(const OperatorNode* node, const char* operation);
 
+    // Writes `node`, wherever it is written from now on, as `name` (a
+    // temporary that holds its value), or as the node `substitute`; the
+    // replacements made after a count end when `replaced_nodes.count` is
+    // set back to it. The latest replacement of a node holds.
+    struct NodeReplacement {
+        const ParserNode* node;
+        nString name;
+        const ParserNode* substitute;
+    };
+    void ReplaceNode(const ParserNode* node, const nString& name, const ParserNode* substitute = nullptr);
+    const NodeReplacement* FindReplacement(const ParserNode* node) const;
+    // Writes the node's replacement, if it has one.
+    bool WriteReplacement(const ParserNode* node);
+    nArray<NodeReplacement> replaced_nodes;
+
     // In a pixel shader, refuses a read of the input that is the vertex
     // stage's POSITION output where the target hands the pixel stage nothing
     // under it; `select` is the member selection from input.
@@ -148,12 +172,13 @@ protected:
     // In a pixel shader, the vertex output of semantic POSITION, or null.
     const ShaderVertexOutputVariable* pixel_position_input;
 
-private:
     // The parser bounds the nesting of its trees, and chains of one operator
     // level are written in a loop; a chain whose links are written as
     // functions (mul() in HLSL, mod() in GLSL 1.20) still recurses, and the
     // walk stops there rather than overflow the stack.
     static const int kMaximumNodeDepth = 1000;
+
+private:
     int node_depth = 0;
     // The innermost node being walked that has a place in the source, which
     // the nesting error names.

@@ -539,10 +539,46 @@ TEST(GLSLSnippets, RefuseNamesGLSLReserves) {
          "Error: identifier '_const_half' is not supported.\nError: identifier '_tex_x' is not supported.\n", true},
         {"names near the prefixes", kAllGL, kPixel,
          "float _const = 1.0;\nfloat const_tint = _const;\nfloat _smp_albedo = const_tint;\nfloat _facing = _smp_albedo;\n"
-         "float _texture = _facing;\noutput.color *= _texture;",
+         "float _texture = _facing;\nfloat _cond_0 = _texture;\noutput.color *= _cond_0;",
          "float _const = 1.0"},
     };
     CHECK_SNIPPETS(cases);
+}
+
+// GLSL runs the operands of "&&", "||" and "?:" only when the result needs
+// them, as ZKSL does: every statement that the HLSL family writes in parts
+// (hlsl_snippet_test.cpp) is written as it stands, and so is a global
+// variable's initializer that the HLSL family refuses.
+TEST(GLSLSnippets, WriteConditionalOperandsWithSideEffectsAsTheyStand) {
+    struct Case {
+        const char* label;
+        int targets;
+        const char* functions;
+        const char* statements;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"statement", kAllGL, "", "c ? i++ : j++;", "\tc ? i++ : j++;\n"},
+        {"declaration", kAllGL, "", "int k = c ? i++ : j++;\nbool b = c && i++ > 0 || tick();",
+         "\tint k = c ? i++ : j++;\n\tbool b = c && i++ > 0 || tick();\n"},
+        {"return", kAllGL, "int pick(bool b)\n{\n\treturn b ? 1 : calls++;\n}\n", "i = pick(c);", "\treturn b ? 1 : calls++;\n"},
+        {"if and else if", kAllGL, "", "if (c && tick())\n\ti = 1;\nelse if (c || relay())\n\ti = 2;",
+         "\tif (c && tick())\n\t\ti = 1;\n\telse if (c || relay())\n\t\ti = 2;\n"},
+        {"while", kAllGL, "", "while (i < 3 || tick())\n\ti++;", "\twhile (i < 3 || tick())\n\t\ti++;\n"},
+        {"for", kAllGL, "", "for (int m = c ? i++ : 0; m < 3 && tick(); m += c ? 1 : calls++)\n\ti++;",
+         "\tfor (int m = c ? i++ : 0; m < 3 && tick(); m += c ? 1 : calls++)\n\t\ti++;\n"},
+        {"do-while", kAllGL, "", "do\n\ti++;\nwhile (i < 3 || tick());", "\tdo\n\t\ti++;\n\twhile (i < 3 || tick());\n"},
+        {"nested", kAllGL, "", "int k = i + (c ? (c && tick() ? 1 : 2) : i++);", "\tint k = i + (c ? (c && tick() ? 1 : 2) : i++);\n"},
+        {"global", kDesktop, "int first = 1 + (calls > 0 ? calls++ : 0);\n", "", "\nint first = 1 + (calls > 0 ? calls++ : 0);\n"},
+    };
+    for (const Case& c : cases) {
+        std::string locals = std::string(kConditionalOperandLocals) + c.statements;
+        std::string source = std::string(kConditionalOperandFunctions) + c.functions + CompleteSource(locals.c_str(), kVertex);
+        Snippet snippet = {c.label, c.targets, kVertex, source.c_str(), c.expected};
+        for (int target : kGLTargets)
+            if (c.targets & target)
+                CheckOutcome(snippet, target, TranslateSnippet(MakeInfo(target), target, 0, kVertex, source), CompilesWithGlslang);
+    }
 }
 
 }  // namespace

@@ -280,6 +280,7 @@ TEST(HLSLSnippets, RefuseNamesTheDialectReserves) {
         {"a word of another dialect", HLSL9, kPixel, "float RegularBuffer = 1.0;\noutput.color *= RegularBuffer;", "float RegularBuffer = 1.0f;"},
         {"a helper's name", kAllHLSL, kVertex, "float4 _assign_mul_float4_float4x4 = input.position;",
          "Error: identifier '_assign_mul_float4_float4x4' is not supported.\n", true},
+        {"a temporary's name", kAllHLSL, kVertex, "int _cond_0 = 1;", "Error: identifier '_cond_0' is not supported.\n", true},
         // The texts name the Shader XML's values with prefixes; a name of the
         // source with one would stand in their place ("float4x4 _const_world
         // = _const_world;" reads the new variable).
@@ -299,7 +300,7 @@ TEST(HLSLSnippets, RefuseNamesTheDialectReserves) {
          "Error: identifier '_const_half' is not supported.\nError: identifier '_smp_x' is not supported.\n", true},
         {"names near the prefixes", kAllHLSL, kPixel,
          "float _const = 1.0;\nfloat const_tint = _const;\nfloat _in_uv = const_tint;\nfloat _vary_uv = _in_uv;\n"
-         "float _out_color = _vary_uv;\nfloat _facings = _out_color;\noutput.color *= _facings;",
+         "float _out_color = _vary_uv;\nfloat _facings = _out_color;\nfloat _cond = _facings;\noutput.color *= _cond;",
          "float _const = 1.0f;"},
     };
     CHECK_SNIPPETS(cases);
@@ -326,6 +327,7 @@ TEST(HLSLSnippets, RefuseEveryNameTheTextsDeclareOfTheirOwn) {
     const char* vertex =
         "float4 ps[2];\nps[0] = input.position * constants.scale;\nps[1] = constants.tint;\nint i = 0;\n"
         "ps[i++] *= constants.world;\nint4 n = constants.count + constants.palette[1] + input.bones;\n%s"
+        "n.y = i > 1 ? i++ : 0;\n"
         "output.shade = ps[0] + float4(n);";
     const char* pixel =
         "float4 ps[2];\nps[0] = sampleTexture(texture.albedo, input.uv) + sampleTexture(texture.sky, input.shade.xyz);\n"
@@ -346,7 +348,7 @@ TEST(HLSLSnippets, RefuseEveryNameTheTextsDeclareOfTheirOwn) {
         }
         // The sources reach each kind of name the dialect writes.
         std::vector<const char*> reached = {"VertexInput", "VertexOutput", "PixelInput", "PixelOutput", "_const_world",
-                                            "_tex_albedo", "_assign_mul_float4_float4x4", "_facing"};
+                                            "_tex_albedo", "_assign_mul_float4_float4x4", "_facing", "_cond_0"};
         if (target == HLSL9) reached.push_back("_const_reciprocal_texture_dimensions_1");
         if (target != HLSL9)
             for (const char* name : {"Constants", "_smp_albedo", "_instance_id", "_vertex_id"}) reached.push_back(name);
@@ -771,6 +773,148 @@ TEST(HLSLSnippets, NumberTheSemanticsOfOutputs) {
     Outcome pixel = TranslateWith(info, HLSL11, 0, kPixel, "output.glow = input.shade;");
     EXPECT_NE(pixel.text.find("\tfloat4 color : SV_TARGET0;\n\tfloat4 glow : SV_TARGET1;\n"), std::string::npos)
         << pixel.log << pixel.text;
+}
+
+// Operands of "&&", "||" and "?:" that ZKSL runs only when the result needs
+// them, which HLSL would run every time: where one has a side effect, the
+// statement is written as statements that run it so, in every place a
+// statement holds an expression; everything else is written as it stands.
+struct ConditionalCase {
+    const char* label;
+    const char* functions;  // defined before main(), or null
+    const char* statements;  // in main(), after the locals c, i and j
+    const char* expected;
+};
+
+std::string ConditionalSource(const ConditionalCase& c) {
+    std::string statements = std::string(kConditionalOperandLocals) + c.statements;
+    return std::string(kConditionalOperandFunctions) + (c.functions ? c.functions : "") +
+           CompleteSource(statements.c_str(), kVertex);
+}
+
+void CheckConditionalCases(const ConditionalCase* cases, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::string source = ConditionalSource(cases[i]);
+        Snippet snippet = {cases[i].label, kAllHLSL, kVertex, source.c_str(), cases[i].expected};
+        for (int target : kHLSLTargets)
+            CheckOutcome(snippet, target, TranslateSnippet(MakeInfo(), target, 0, kVertex, source));
+    }
+}
+
+TEST(HLSLSnippets, RunConditionalOperandsWithSideEffectsOnlyWhenTheResultNeedsThem) {
+    const ConditionalCase cases[] = {
+        {"statement", nullptr, "c ? i++ : j++;", "\tif (c)\n\t\ti++;\n\telse\n\t\tj++;\n"},
+        {"statement of ||", nullptr, "c || tick();", "\tif (!c)\n\t\ttick();\n"},
+        {"declaration", nullptr, "int k = c ? i++ : j++;",
+         "\tint _cond_0;\n\tif (c)\n\t\t_cond_0 = i++;\n\telse\n\t\t_cond_0 = j++;\n\tint k = _cond_0;\n"},
+        {"declaration of &&", nullptr, "bool b = c && i++ > 0;",
+         "\tbool _cond_0 = c;\n\tif (_cond_0)\n\t\t_cond_0 = i++ > 0;\n\tbool b = _cond_0;\n"},
+        {"return", "int pick(bool b)\n{\n\treturn b ? 1 : calls++;\n}\n", "i = pick(c);",
+         "{\n\tint _cond_0;\n\tif (b)\n\t\t_cond_0 = 1;\n\telse\n\t\t_cond_0 = calls++;\n\treturn _cond_0;\n}\n"},
+        {"if", nullptr, "if (c && tick())\n\ti = 1;", "\tbool _cond_0 = c;\n\tif (_cond_0)\n\t\t_cond_0 = tick();\n\tif (_cond_0)\n\t\ti = 1;\n"},
+        {"else if", nullptr, "if (c)\n\ti = 1;\nelse if (c || tick())\n\ti = 2;",
+         "\tif (c)\n\t\ti = 1;\n\telse\n\t{\n\t\tbool _cond_0 = c;\n\t\tif (!_cond_0)\n\t\t\t_cond_0 = tick();\n"
+         "\t\tif (_cond_0)\n\t\t\ti = 2;\n\t}\n"},
+        {"while", nullptr, "while (i < 3 || tick())\n\ti++;",
+         "\twhile (true)\n\t{\n\t\tbool _cond_0 = i < 3;\n\t\tif (!_cond_0)\n\t\t\t_cond_0 = tick();\n\t\tif (!_cond_0)\n"
+         "\t\t\tbreak;\n\t\ti++;\n\t}\n"},
+        {"for condition", nullptr, "for (int m = 0; m < 3 && tick(); m++)\n\ti++;",
+         "\tfor (int m = 0; ; m++)\n\t{\n\t\tbool _cond_0 = m < 3;\n\t\tif (_cond_0)\n\t\t\t_cond_0 = tick();\n"
+         "\t\tif (!_cond_0)\n\t\t\tbreak;\n\t\ti++;\n\t}\n"},
+        {"for step", nullptr, "for (int m = 0; m < 3; m += c ? 1 : calls++)\n\ti++;",
+         "\tbool _cond_0 = false;\n\tfor (int m = 0; ; )\n\t{\n\t\tif (_cond_0)\n\t\t{\n\t\t\tint _cond_1;\n\t\t\tif (c)\n"
+         "\t\t\t\t_cond_1 = 1;\n\t\t\telse\n\t\t\t\t_cond_1 = calls++;\n\t\t\tm += _cond_1;\n\t\t}\n\t\t_cond_0 = true;\n"
+         "\t\tif (!(m < 3))\n\t\t\tbreak;\n\t\ti++;\n\t}\n"},
+        {"for initializer", nullptr, "for (int m = c ? i++ : 0; m < 3; m++)\n\tj++;",
+         "\t{\n\t\tint _cond_0;\n\t\tif (c)\n\t\t\t_cond_0 = i++;\n\t\telse\n\t\t\t_cond_0 = 0;\n\t\tint m = _cond_0;\n"
+         "\t\tfor (; m < 3; m++)\n\t\t\tj++;\n\t}\n"},
+        {"do-while", nullptr, "do\n\ti++;\nwhile (i < 3 || tick());",
+         "\tbool _cond_0 = false;\n\twhile (true)\n\t{\n\t\tif (_cond_0)\n\t\t{\n\t\t\tbool _cond_1 = i < 3;\n"
+         "\t\t\tif (!_cond_1)\n\t\t\t\t_cond_1 = tick();\n\t\t\tif (!_cond_1)\n\t\t\t\tbreak;\n\t\t}\n\t\t_cond_0 = true;\n"
+         "\t\ti++;\n\t}\n"},
+        {"&& inside ?:", nullptr, "int k = c ? (c && tick() ? 1 : 2) : 3;",
+         "\tint _cond_0;\n\tif (c)\n\t{\n\t\tbool _cond_1 = c;\n\t\tif (_cond_1)\n\t\t\t_cond_1 = tick();\n"
+         "\t\t_cond_0 = (_cond_1 ? 1 : 2);\n\t}\n\telse\n\t\t_cond_0 = 3;\n\tint k = _cond_0;\n"},
+        {"chain", nullptr, "bool b = c && tick() && relay();",
+         "\tbool _cond_0 = c;\n\tif (_cond_0)\n\t\t_cond_0 = tick();\n\tif (_cond_0)\n\t\t_cond_0 = relay();\n\tbool b = _cond_0;\n"},
+        {"earlier operand", nullptr, "int k = i + (c ? i++ : 0);",
+         "\tint _cond_0 = i;\n\tint _cond_1;\n\tif (c)\n\t\t_cond_1 = i++;\n\telse\n\t\t_cond_1 = 0;\n\tint k = _cond_0 + (_cond_1);\n"},
+        // A variable's uses are one node: only this use is replaced.
+        {"earlier variable as argument", "int add(int a, int b)\n{\n\treturn a + b;\n}\n", "int k = add(i, c ? i++ : 0);",
+         "\tint _cond_0 = i;\n\tint _cond_1;\n\tif (c)\n\t\t_cond_1 = i++;\n\telse\n\t\t_cond_1 = 0;\n\tint k = add(_cond_0, _cond_1);\n"},
+        {"earlier link of a chain", nullptr, "int k = i + j + (c ? i++ : 0) - i;",
+         "\tint _cond_0 = i + j;\n\tint _cond_1;\n\tif (c)\n\t\t_cond_1 = i++;\n\telse\n\t\t_cond_1 = 0;\n"
+         "\tint k = _cond_0 + (_cond_1) - i;\n"},
+        {"earlier item of an initializer list", nullptr, "int a[3] = {i, c ? i++ : 0, i};",
+         "\tint _cond_0 = i;\n\tint _cond_1;\n\tif (c)\n\t\t_cond_1 = i++;\n\telse\n\t\t_cond_1 = 0;\n"
+         "\tint a[3] =\n\t{\n\t\t_cond_0,\n\t\t_cond_1,\n\t\ti\n\t};\n"},
+        {"earlier constant", nullptr, "float f = constants.scale.x + (c ? float(i++) : 0.0);",
+         "\tfloat _cond_0;\n\tif (c)\n\t\t_cond_0 = float(i++);\n\telse\n\t\t_cond_0 = 0.0f;\n\tfloat f = _const_scale.x + (_cond_0);\n"},
+        {"index of the place written", nullptr, "int a[2];\na[0] = 0;\na[1] = 0;\na[i] = c ? i++ : 0;",
+         "\tint _cond_0 = i;\n\tint _cond_1;\n\tif (c)\n\t\t_cond_1 = i++;\n\telse\n\t\t_cond_1 = 0;\n\ta[_cond_0] = _cond_1;\n"},
+        {"names of one declaration", nullptr, "int k = 1, l = c ? k++ : 0;",
+         "\tint k = 1;\n\tint _cond_0;\n\tif (c)\n\t\t_cond_0 = k++;\n\telse\n\t\t_cond_0 = 0;\n\tint l = _cond_0;\n"},
+        {"initializer list", nullptr, "int a[2] = {c ? i++ : 0, i};",
+         "\tint _cond_0;\n\tif (c)\n\t\t_cond_0 = i++;\n\telse\n\t\t_cond_0 = 0;\n\tint a[2] =\n\t{\n\t\t_cond_0,\n\t\ti\n\t};\n"},
+        {"branch", nullptr, "if (c)\n\tj = c ? i++ : 0;",
+         "\tif (c)\n\t{\n\t\tint _cond_0;\n\t\tif (c)\n\t\t\t_cond_0 = i++;\n\t\telse\n\t\t\t_cond_0 = 0;\n\t\tj = _cond_0;\n\t}\n"},
+        {"side effect in a call's argument", nullptr, "int k = c ? twice(i++) : 0;",
+         "\tint _cond_0;\n\tif (c)\n\t\t_cond_0 = twice(i++);\n\telse\n\t\t_cond_0 = 0;\n"},
+        // No side effect: as it stands.
+        {"function that only reads", nullptr, "int k = c ? twice(i) : twice(j);", "\tint k = c ? twice(i) : twice(j);\n"},
+        {"side effect in the condition", nullptr, "int k = i++ > 0 ? i : j;\nbool b = tick() && c;",
+         "\tint k = i++ > 0 ? i : j;\n\tbool b = tick() && c;\n"},
+        {"while without side effect", nullptr, "while (i < 3 && c)\n\ti++;", "\twhile (i < 3 && c)\n\t\ti++;\n"},
+    };
+    CheckConditionalCases(cases, sizeof(cases) / sizeof(cases[0]));
+}
+
+// A global variable's initializer has no place for statements: such an
+// operator there is refused, at its place, naming it and the target.
+TEST(HLSLSnippets, RefuseConditionalOperandsWithSideEffectsInGlobalInitializers) {
+    // The functions take lines 1 to 14; the global is line 15.
+    struct Global {
+        const char* declaration;
+        const char* error;
+    };
+    const Global globals[] = {
+        {"bool ready = calls > 0 && tick();", "snippet.zksl(15:24) error: a side effect in an operand that '&&' may skip"},
+        {"bool ready = calls > 0 || relay();", "snippet.zksl(15:24) error: a side effect in an operand that '||' may skip"},
+        {"int first = 1 + (calls > 0 ? calls++ : 0);",
+         "snippet.zksl(15:28) error: a side effect in an operand that '?:' may skip"},
+    };
+    for (const Global& global : globals)
+        for (int target : kHLSLTargets) {
+            std::string source = std::string(kConditionalOperandFunctions) + global.declaration + "\n" + CompleteSource("", kVertex);
+            Outcome outcome = TranslateSnippet(MakeInfo(), target, 0, kVertex, source);
+            ASSERT_TRUE(outcome.parsed) << outcome.log;
+            EXPECT_FALSE(outcome.translated) << global.declaration;
+            EXPECT_EQ(outcome.log, std::string(global.error) + " is not supported in a global variable's initializer on target '" +
+                                       GetTargetName(target) + "'.\n");
+        }
+    // Without a side effect there, or with one in the operand that always
+    // runs, the global is written as it stands.
+    for (const char* global : {"bool ready = calls > 0 && calls < 4;", "int first = calls++ > 0 ? 1 : 2;"}) {
+        std::string source = std::string(kConditionalOperandFunctions) + global + "\n" + CompleteSource("", kVertex);
+        Snippet snippet = {"global", kAllHLSL, kVertex, source.c_str(), global};
+        for (int target : kHLSLTargets) CheckOutcome(snippet, target, TranslateSnippet(MakeInfo(), target, 0, kVertex, source));
+    }
+}
+
+// Each operand that runs before a split one is hoisted in front of it,
+// nested as deep as the chain is long: a chain too long is refused as
+// nested too deeply rather than overflow the stack.
+TEST(HLSLSnippets, RefuseConditionalOperandsNestedTooDeeply) {
+    std::string sum = "int k = 0";
+    for (int i = 0; i < 1200; ++i) sum += " + (c ? i++ : 0)";
+    sum += ";";
+    ConditionalCase deep = {"deep", nullptr, sum.c_str(), ""};
+    for (int target : kHLSLTargets) {
+        Outcome outcome = TranslateSnippet(MakeInfo(), target, 0, kVertex, ConditionalSource(deep));
+        ASSERT_TRUE(outcome.parsed) << outcome.log;
+        EXPECT_FALSE(outcome.translated);
+        EXPECT_EQ(Occurrences(outcome.log, "error: expression is nested too deeply.\n"), 1) << outcome.log;
+    }
 }
 
 // A translator is used for many translations: what one body declared is

@@ -87,6 +87,14 @@ void CheckOutcome(const Snippet& c, int target, const Outcome& outcome, Referenc
         << where << "\n--- text:\n" << outcome.text << "--- glslangValidator:\n" << messages;
 }
 
+const char kConditionalOperandFunctions[] =
+    "int calls = 0;\n"
+    "bool tick()\n{\n\tcalls += 1;\n\treturn true;\n}\n"
+    "bool relay()\n{\n\treturn tick();\n}\n"
+    "int twice(int v)\n{\n\treturn v * 2;\n}\n";
+
+const char kConditionalOperandLocals[] = "bool c = input.position.x > 0.0;\nint i = 0;\nint j = 0;\n";
+
 int Occurrences(const std::string& text, const char* piece) {
     int count = 0;
     for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;

@@ -51,6 +51,13 @@ typedef bool (*ReferenceCompiler)(int target, ShaderType stage, const char* text
 // that translates is also given to `compiles`, unless that is null.
 void CheckOutcome(const Snippet& c, int target, const Outcome& outcome, ReferenceCompiler compiles);
 
+// Functions for the cases of operands of "&&", "||" and "?:" to call:
+// tick() writes a global (calls), relay() does through tick(), and twice()
+// only reads.
+extern const char kConditionalOperandFunctions[];
+// The locals those cases' statements use: bool c, int i and int j.
+extern const char kConditionalOperandLocals[];
+
 // How often `piece` occurs in `text`.
 int Occurrences(const std::string& text, const char* piece);
 

@@ -228,6 +228,9 @@ GuideText MakeGuideText() {
          Probe().PixelCode(kPixelStatement)},
         {"a read of the `POSITION` output's `input` member (pixel stage)", "float4 p = input.position;",
          Probe().PixelCode(kPixelStatement)},
+        {"a side effect in an operand of `&&`, `||` or `?:` that may be skipped, in a global variable's initializer",
+         "int next = count > 0 ? count++ : 0;",
+         Probe().PixelCode("int count = 0;\n$\nvoid main()\n{\n    output.color = float4(float(next));\n}\n")},
         {"a function named like a GLSL built-in function (`mod`)", "float mod(float x, float y)",
          Probe().PixelCode("$\n{\n    return x - y * floor(x / y);\n}\nvoid main()\n{\n"
                            "    output.color = float4(mod(input.uv.x, 0.5));\n}\n")},
@@ -243,6 +246,7 @@ GuideText MakeGuideText() {
     const int ESSL20_ONLY = ShaderTool::ESSL20;
     const int GLSL21_ONLY = ShaderTool::GLSL21;
     const int GLSL31_ONLY = ShaderTool::GLSL31;
+    const int HLSL9_ONLY = ShaderTool::HLSL9;
     text.messages = {
         {"<node id=\"uv1\" semantic=\"TEXTURE_COORDINATE_1\"/>", 0,
          "The vertex inputs' semantics together make none of the vertex formats (here: no format has "
@@ -440,6 +444,11 @@ GuideText MakeGuideText() {
          "which ESSL20 takes, or declare it with its list inside the function that reads it. The message names "
          "no line: look for `= {` outside the functions.",
          Probe().PixelCode("$\nvoid main()\n{\n    output.color = float4(weights[1]);\n}\n")},
+        {"int next = count > 0 ? count++ : 0;", HLSL9_ONLY,
+         "A global variable's initializer, where the HLSL family cannot make an operand that the result may not "
+         "need run only when it does (see [ZKSL](#zksl)): declare the variable without it and set it in `main`. "
+         "The message names the operator, at its place.",
+         Probe().PixelCode("int count = 0;\n$\nvoid main()\n{\n    output.color = float4(float(next));\n}\n")},
         {"<node id=\"n\" type=\"INT\" semantic=\"TEXTURE_COORDINATE\"/>", GLSL21_ONLY,
          "GLSL21 and ESSL20 hand on floats only: hand on a float and turn it back with `int()`.",
          Probe()
