@@ -103,6 +103,7 @@ void Translator::Reset() {
     located_node = nullptr;
     refused = nArray<nString>();
     pixel_position_input = nullptr;
+    globals_call_user_functions = false;
     replaced_nodes.count = 0;
 }
 
@@ -146,8 +147,11 @@ void Translator::PrependGlobalDeclarations() {
     TextBuffer joined;
     joined.Append(header.c_str(), static_cast<size_t>(header.Length()));
     joined.Append(helpers.c_str(), static_cast<size_t>(helpers.Length()));
+    // A global set from a call of a user function needs the function
+    // declared before it; otherwise the globals keep their place first.
+    if (globals_call_user_functions) joined.Append(prototypes);
     joined.Append(globals.c_str(), static_cast<size_t>(globals.Length()));
-    joined.Append(prototypes);
+    if (!globals_call_user_functions) joined.Append(prototypes);
     joined.Append(body.c_str(), static_cast<size_t>(body.Length()));
     body.Swap(joined);
 }
@@ -440,6 +444,7 @@ void Translator::ProcessFunctionDefinitionNode(const FunctionNode* function) {
 }
 
 void Translator::ProcessFunctionCallNode(const FunctionNode* call) {
+    if (!call->built_in && output == &globals) globals_call_user_functions = true;
     nString name = call->built_in ? GetBuiltInFunctionName(call) : call->name;
     output->AppendFormatted("%s(", name.c_str());
     const AggregateNode* arguments = FunctionArguments(call);

@@ -171,6 +171,9 @@ protected:
     bool pixel_position_passed;
     // In a pixel shader, the vertex output of semantic POSITION, or null.
     const ShaderVertexOutputVariable* pixel_position_input;
+    // Whether a global's initializer calls a user function, which the
+    // prototypes must then precede.
+    bool globals_call_user_functions = false;
 
     // The parser bounds the nesting of its trees, and chains of one operator
     // level are written in a loop; a chain whose links are written as

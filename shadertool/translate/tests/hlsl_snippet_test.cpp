@@ -90,12 +90,14 @@ std::string WithNext(const char* code) {
     return std::string("int next(int j)\n{\n\treturn j + 1;\n}\nvoid main()\n{\n") + CompleteSource(code, VERTEX_SHADER).substr(strlen("void main()\n{\n"));
 }
 
-// glslangValidator's all() and any() take no bool matrices, which HLSL's
-// do: these texts are not compiled.
-const char* const kBoolMatrixCases[] = {"equal matrices"};
+// Texts that are HLSL but that glslangValidator's HLSL reader cannot take,
+// and so are not compiled: its all() and any() take no bool matrices, which
+// HLSL's do, and it crashes on a static global set from a call of a
+// function.
+const char* const kCasesGlslangCannotRead[] = {"equal matrices", "global set from a call"};
 
-bool ComparesMatrices(const char* label) {
-    for (const char* name : kBoolMatrixCases)
+bool GlslangCannotRead(const char* label) {
+    for (const char* name : kCasesGlslangCannotRead)
         if (strcmp(name, label) == 0) return true;
     return false;
 }
@@ -105,7 +107,7 @@ bool CompilesAsHLSLText(int target, ShaderType stage, const char* text, std::str
 }
 
 void CheckOutcome(const Snippet& c, int target, const Outcome& outcome) {
-    testing::CheckOutcome(c, target, outcome, ComparesMatrices(c.label) ? nullptr : CompilesAsHLSLText);
+    testing::CheckOutcome(c, target, outcome, GlslangCannotRead(c.label) ? nullptr : CompilesAsHLSLText);
 }
 
 void CheckSnippets(const Snippet* cases, int count) {
@@ -664,6 +666,12 @@ TEST(HLSLSnippets, MakeGlobalVariablesStatic) {
     const Snippet cases[] = {
         {"globals", kAllHLSL, kVertex, source, "};\n\nstatic float g = 2.0f;\nstatic const float k = 3.0f;\n\nfloat twice(float x);\n\n"},
         {"local", kAllHLSL, kVertex, source, "float twice(float x)\n{\n\tfloat l = x * g;\n\treturn l * k;\n}\n"},
+        // The function is declared before the global that calls it.
+        {"global set from a call", kAllHLSL, kVertex,
+         "float twice(float x)\n{\n\treturn x * 2.0;\n}\nfloat g = twice(0.25);\n"
+         "void main()\n{\n\toutput.screen = input.position * g;\n\toutput.uv = input.position.xy;\n"
+         "\toutput.shade = input.position;\n}\n",
+         "};\n\nfloat twice(float x);\n\nstatic float g = twice(0.25f);\n\nfloat twice(float x)\n"},
     };
     CHECK_SNIPPETS(cases);
 }
