@@ -309,7 +309,9 @@ void Translator::ProcessAggregateNode(const AggregateNode* node) {
 // deeper; a sequence prints its own braces.
 void Translator::ProcessAggregateNodeOrStatement(const ParserNode* node, bool indent) {
     if (!node) return;
-    if (node->node_type == ParserNode::AGGREGATE_NODE) {
+    // A declaration standing alone as the body is a statement of its own
+    // line, with its ";", as any other single statement.
+    if (IsAggregate(node, OP_LIST)) {
         ProcessAggregateNode(static_cast<const AggregateNode*>(node));
         return;
     }
