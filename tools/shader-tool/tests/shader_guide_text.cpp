@@ -75,7 +75,8 @@ GuideText MakeGuideText() {
          "from constants"},
         {"7", "sprites, text, particles, 2D and unlit meshes, full-screen passes"},
         {"15", "lit meshes"},
-        {"47", "normal mapping, with the bitangent made in the shader (`cross(normal, tangent)`)"},
+        {"47", "normal mapping, with the bitangent made in the shader: `cross(normal, tangent)` where v points up, "
+         "`-cross(normal, tangent)` where it points down (`_TEXTURE_COORDINATE_AXIS_V_POINTS_UP`)"},
         {"111", "normal mapping with a full tangent frame (`normal_mapped.xml`)"},
         {"385", "skinned meshes, position alone"},
         {"399", "lit skinned meshes (`skinning.xml`)"},
