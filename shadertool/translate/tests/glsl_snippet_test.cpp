@@ -16,6 +16,7 @@
 #include "shadertool/translate/reserved_names.h"
 #include "shadertool/translate/translator_factory.h"
 #include "shadertool/translate/tests/glsl_glslang.h"
+#include "shadertool/translate/tests/language_words.h"
 #include "shadertool/translate/tests/snippet_support.h"
 
 namespace ShaderTool {
@@ -423,6 +424,28 @@ TEST(GLSLSnippets, ES1BuiltInFunctionListHoldsOnlyBuiltIns) {
                            name + "(" + call->arguments + ");\n\tgl_Position = vec4(v, 1.0);\n}\n";
         std::string messages;
         EXPECT_TRUE(CompilesWithGlslang(ESSL20, kVertex, text.c_str(), &messages)) << name << "\n" << messages;
+    }
+}
+
+// Both lists hold every built-in function of their language, as the
+// tests' own account of the languages lists them: a built-in left out could
+// be redefined by a user function, which the ES compilers refuse.
+TEST(GLSLSnippets, ESBuiltInFunctionListsHoldEveryBuiltIn) {
+    struct List {
+        const char* language;
+        const char* const* names;
+        int count;
+    };
+    const List lists[] = {
+        {"GLSL ES 1.00", ESSL20_BUILT_IN_FUNCTIONS, ESSL20_BUILT_IN_FUNCTION_COUNT},
+        {"GLSL ES 3.00", ESSL30_BUILT_IN_FUNCTIONS, ESSL30_BUILT_IN_FUNCTION_COUNT},
+    };
+    for (const List& list : lists) {
+        const LanguageWords* words = FindLanguageWords(list.language);
+        ASSERT_NE(words, nullptr) << list.language;
+        std::set<std::string> listed(list.names, list.names + list.count);
+        for (const char* const* name = words->functions; *name; ++name)
+            EXPECT_EQ(listed.count(*name), 1u) << list.language << ": " << *name;
     }
 }
 
