@@ -38,7 +38,8 @@ struct Snippet {
     int targets;
     ShaderType stage;
     const char* code;
-    // A piece of the translated text, or the whole log when `error` is set.
+    // A piece of the translated text, or the whole log when `error` is set,
+    // in which "%s" stands for the target's name.
     const char* expected;
     bool error = false;
 };
