@@ -22,29 +22,13 @@ namespace draw {
 
 namespace {
 
-// 12 by 8 pixels: no pixel centre lies on a diagonal of the quad (where a
-// cube map's faces meet, and the driver may take either) nor on a texel
-// edge of the 4-texel textures (where a point filter may take either).
-constexpr int kTargetWidth = 12;
-constexpr int kTargetHeight = 8;
-
-Api ApiFor(int target) {
-    if (target == ESSL20) return Api::ES2;
-    if (target == ESSL30) return Api::ES3;
-    return Api::DESKTOP;
-}
-
-struct Translation {
-    enum Outcome { NOT_A_SHADER, LEFT_OUT, REFUSED, TRANSLATED } outcome = NOT_A_SHADER;
-    std::string vertex, pixel, log;
-    ShaderInfo info;
-};
-
 std::string TextOf(const nByteBuffer& buffer) {
     if (!buffer.data || buffer.size == 0) return "";
     return std::string(reinterpret_cast<const char*>(buffer.data), strnlen(reinterpret_cast<const char*>(buffer.data),
                                                                            static_cast<size_t>(buffer.size)));
 }
+
+}  // namespace
 
 Translation Translate(const std::string& path, int target) {
     TranslatorDriver driver;
@@ -68,6 +52,20 @@ Translation Translate(const std::string& path, int target) {
         t.pixel = TextOf(driver.GetTranslatedCode().GetBuffer(PIXEL_SHADER));
     }
     return t;
+}
+
+namespace {
+
+// 12 by 8 pixels: no pixel centre lies on a diagonal of the quad (where a
+// cube map's faces meet, and the driver may take either) nor on a texel
+// edge of the 4-texel textures (where a point filter may take either).
+constexpr int kTargetWidth = 12;
+constexpr int kTargetHeight = 8;
+
+Api ApiFor(int target) {
+    if (target == ESSL20) return Api::ES2;
+    if (target == ESSL30) return Api::ES3;
+    return Api::DESKTOP;
 }
 
 struct Message {
