@@ -631,7 +631,7 @@ TEST(GLSLSnippets, RefuseNamesGLSLReserves) {
 // of the name: such a variable is refused at the call, on each target whose
 // text makes it. A variable's scope in GLSL begins after its initializer.
 TEST(GLSLSnippets, RefuseVariablesThatHideAFunctionTheTextCalls) {
-#define HIDES(place, name) "snippet.zksl(" place ") error: variable '" name "' hides the function of that name, which the text for target '%s' calls here.\n"
+#define HIDES SNIPPET_HIDES
 #define GLOBAL_BUILT_IN(place, name) "snippet.zksl(" place ") error: global variable '" name "' has the name of a built-in function of target 'ESSL30'.\n"
     const char* user_shade = "float shade(float x)\n{\n\treturn x * 2.0;\n}\nvoid main()\n{\n\toutput.color = constants.tint;\n"
                              "\tfloat r = shade(0.25);\n\tfloat shade = r;\n\toutput.color.x = shade(shade);\n}\n";

@@ -404,7 +404,7 @@ TEST(HLSLSnippets, RefuseUserFunctionsNamedLikeIntrinsicsTheTextCalls) {
 // variable is refused at the call. The entry point's parameter and result,
 // input and output, are variables of the text too.
 TEST(HLSLSnippets, RefuseVariablesThatHideAFunctionTheTextCalls) {
-#define HIDES(place, name) "snippet.zksl(" place ") error: variable '" name "' hides the function of that name, which the text for target '%s' calls here.\n"
+#define HIDES SNIPPET_HIDES
     const char* user_shade = "float shade(float x)\n{\n\treturn x * 2.0;\n}\nvoid main()\n{\n\toutput.color = constants.tint;\n"
                              "\tfloat shade = shade(0.25);\n\toutput.color.x = shade;\n}\n";
     const char* user_input = "float input(float x)\n{\n\treturn x;\n}\nvoid main()\n{\n\toutput.color = constants.tint * input(0.5);\n}\n";

@@ -44,6 +44,12 @@ struct Snippet {
     bool error = false;
 };
 
+// The refusal of a variable that hides a function the text calls, at the
+// call's place ("5:15") in snippet.zksl; "%s" stands for the target.
+#define SNIPPET_HIDES(place, name)                                                                    \
+    "snippet.zksl(" place ") error: variable '" name "' hides the function of that name, which the text " \
+    "for target '%s' calls here.\n"
+
 // A reference compiler: true when it takes the text; `messages` gets what
 // it said.
 typedef bool (*ReferenceCompiler)(int target, ShaderType stage, const char* text, std::string* messages);

@@ -33,7 +33,6 @@
 #include <string>
 #include <vector>
 
-#include "shadertool/frontend/parser.h"
 #include "shadertool/translate/output_paths.h"
 #include "shadertool/translate/tests/draw/draw_file.h"
 #include "shadertool/translate/tests/draw/gl_device.h"
@@ -41,7 +40,7 @@
 #include "shadertool/translate/tests/driver_test_support.h"
 #include "shadertool/translate/tests/glsl_glslang.h"
 #include "shadertool/translate/tests/language_words.h"
-#include "shadertool/translate/translator_factory.h"
+#include "shadertool/translate/tests/snippet_support.h"
 
 namespace {
 
@@ -361,30 +360,6 @@ std::string Reason(int target, const Role& role, const std::string& word, const 
 
 // --- Translation ----------------------------------------------------------------
 
-struct Outcome {
-    bool parsed = false;
-    bool translated = false;
-    std::string log;
-};
-
-Outcome TranslatePixelSource(const ShaderInfo& info, int target, const std::string& code) {
-    ShaderSource source;
-    source.file = "names.zksl";
-    source.code = code.c_str();
-    source.type = PIXEL_SHADER;
-    Log log;
-    Parser parser(log);
-    Outcome outcome;
-    outcome.parsed = parser.Parse(info, source);
-    if (outcome.parsed) {
-        std::unique_ptr<Translator> translator(CreateTranslator(ShaderTarget(target), log));
-        outcome.translated = translator->Translate(info, ShaderTarget(target), HLSL11_DEFAULT, PIXEL_SHADER,
-                                                   parser.GetRoot());
-    }
-    outcome.log = log.GetText();
-    return outcome;
-}
-
 // Each error of the log names a line of the source that holds the word or
 // calls; empty when so. Where the front end refuses, the messages that
 // follow from its first may stand elsewhere.
@@ -495,7 +470,8 @@ int CheckRole(draw::Device& device, Scratch& scratch, const TargetRun& run, cons
     int failures = 0, refused = 0;
     for (const std::string& word : words) {
         Source source = PixelSource(role, {word}, run.target);
-        Outcome outcome = TranslatePixelSource(run.info, run.target, source.code);
+        testing::Outcome outcome = testing::TranslateSnippet(run.info, run.target, HLSL11_DEFAULT, PIXEL_SHADER,
+                                                             source.code);
         if (outcome.translated) {
             taken.push_back(word);
             continue;
