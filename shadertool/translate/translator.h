@@ -250,8 +250,9 @@ private:
     int names_target = -1;
     void KnowNames();
     // The variables visible in the text at the point being written whose
-    // names a call may meet: named like a function the text may call.
-    // Globals stand first; a helper function sees none (text_scope_base).
+    // names a call may meet: named like a function the text may call or a
+    // function of the file. Globals stand first; a helper function sees
+    // none (text_scope_base).
     nArray<const char*> text_scope;
     int text_scope_globals = 0;
     int text_scope_base = 0;
