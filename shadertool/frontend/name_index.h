@@ -86,6 +86,65 @@ private:
     unsigned used = 0;
 };
 
+// Names with bits, hashed. A name added again gains the new bits.
+class NameFlags {
+public:
+    NameFlags() = default;
+    ~NameFlags() { Clear(); }
+    NameFlags(const NameFlags&) = delete;
+    NameFlags& operator=(const NameFlags&) = delete;
+
+    // Keeps a copy of the name.
+    void Add(const char* name, unsigned bits) { Add(name, bits, true); }
+    // Keeps the name's text itself, which must outlive the table (a word
+    // of a table of literals).
+    void AddLasting(const char* name, unsigned bits) { Add(name, bits, false); }
+    // The bits of the first length characters of name; 0 for a name not
+    // added.
+    unsigned Of(const char* name, size_t length) const {
+        int found = name ? Find(name, length) : -1;
+        return found < 0 ? 0 : flags[found];
+    }
+    unsigned Of(const char* name) const { return name ? Of(name, strlen(name)) : 0; }
+    void Clear() {
+        for (int i = 0; i < copies.count; ++i) delete copies[i];
+        copies.count = 0;
+        names.count = 0;
+        flags.count = 0;
+        index.Clear();
+    }
+
+private:
+    void Add(const char* name, unsigned bits, bool copy) {
+        if (!name) return;
+        size_t length = strlen(name);
+        int found = Find(name, length);
+        if (found >= 0) {
+            flags[found] |= bits;
+            return;
+        }
+        if (copy) {
+            copies.InsertLast(new nString(name));
+            name = copies[copies.count - 1]->c_str();
+        }
+        names.InsertLast(name);
+        flags.InsertLast(bits);
+        index.Insert(NameIndex::Hash(name, length), names.count - 1);
+    }
+    int Find(const char* name, size_t length) const {
+        return index.Find(NameIndex::Hash(name, length), [&](int i) {
+            return strncmp(names[i], name, length) == 0 && names[i][length] == '\0';
+        });
+    }
+
+    nArray<const char*> names;
+    nArray<unsigned> flags;
+    // The copies the names point into, each on its own so that it stays
+    // where it is.
+    nArray<nString*> copies;
+    NameIndex index;
+};
+
 // A set of names, hashed; it keeps copies of the names.
 class NameSet {
 public:
@@ -100,25 +159,13 @@ public:
     NameSet(const NameSet&) = delete;
     NameSet& operator=(const NameSet&) = delete;
 
-    bool Contains(const char* name) const { return name && Find(name, strlen(name)) >= 0; }
+    bool Contains(const char* name) const { return set.Of(name) != 0; }
     // Whether the first length characters of name are in the set.
-    bool Contains(const char* name, size_t length) const { return name && Find(name, length) >= 0; }
-    void Insert(const char* name) {
-        if (!name || Contains(name)) return;
-        names.InsertLast(nString(name));
-        index.Insert(NameIndex::Hash(name, strlen(name)), names.count - 1);
-    }
+    bool Contains(const char* name, size_t length) const { return name && set.Of(name, length) != 0; }
+    void Insert(const char* name) { set.Add(name, 1); }
 
 private:
-    int Find(const char* name, size_t length) const {
-        return index.Find(NameIndex::Hash(name, length), [&](int i) {
-            const char* candidate = names[i].c_str();
-            return strncmp(candidate, name, length) == 0 && candidate[length] == '\0';
-        });
-    }
-
-    nArray<nString> names;
-    NameIndex index;
+    NameFlags set;
 };
 
 }  // namespace ShaderTool

@@ -2,7 +2,6 @@
 // level-of-detail sampling, transpose, instance ids, global array
 // initialisers and non-constant global initialisers, and with precision
 // required in the pixel stage.
-#include "shadertool/frontend/name_index.h"
 #include "shadertool/translate/glsl_translators.h"
 
 namespace ShaderTool {
@@ -37,14 +36,31 @@ void ESSL20Translator::DeclareConstantOfBothStages(const ShaderConstantVariable&
     header.Append("#endif\n");
 }
 
-void ESSL20Translator::ProcessFunctionCallNode(const FunctionNode* node) {
-    switch (node->op) {
+bool ESSL20Translator::IsUnsupportedFunction(Operator op) {
+    switch (op) {
     case OP_SAMPLE_TEXTURE_GRAD:
     case OP_SAMPLE_TEXTURE_LOD:
     case OP_SAMPLE_TEXTURE_LOD_OFFSET:
-    case OP_TRANSPOSE:
+    case OP_TRANSPOSE: return true;
+    default: return false;
+    }
+}
+
+bool ESSL20Translator::WritesCallOf(const FunctionNode* overload) const {
+    if (IsUnsupportedFunction(overload->op) || !GLSL21Translator::WritesCallOf(overload)) return false;
+    const ParserNode* parameters = overload->children.count > 0 ? overload->children[0] : nullptr;
+    if (!parameters || parameters->node_type != ParserNode::AGGREGATE_NODE) return true;
+    const nArray<ParserNode*>& list = static_cast<const AggregateNode*>(parameters)->children;
+    return list.count == 0 || !IsTypedNode(list[0]) ||
+           static_cast<const TypedNode*>(list[0])->type.texture_kind != TEXTURE_3D;
+}
+
+void ESSL20Translator::ProcessFunctionCallNode(const FunctionNode* node) {
+    if (IsUnsupportedFunction(node->op)) {
         LogError(nString::Format("function '%s' is not supported.", node->name.c_str()));
-        break;
+        return;
+    }
+    switch (node->op) {
     case OP_ALL:
     case OP_ANY: ProcessAllOrAnyFunctionCallNode(node); break;
     case OP_SATURATE: ProcessSaturateFunctionCallNode(node); break;
@@ -69,9 +85,12 @@ void ESSL20Translator::ProcessArrayInitializerList(const OperatorNode* node) {
         return;
     }
     const ParserNode* left = node->left;
-    const char* name = left && left->node_type == ParserNode::SYMBOL_NODE
-                           ? static_cast<const SymbolNode*>(left)->name.c_str()
-                           : "";
+    const SymbolNode* array = left && left->node_type == ParserNode::SYMBOL_NODE ? static_cast<const SymbolNode*>(left)
+                                                                                 : nullptr;
+    const char* name = array ? array->name.c_str() : "";
+    // The elements are set after the declaration, where the array is
+    // visible: a call of its name in them would meet it.
+    if (array) EnterTextScope(array);
     const ParserNode* list = node->right;
     if (!list || list->node_type != ParserNode::AGGREGATE_NODE) return;
     const AggregateNode* elements = static_cast<const AggregateNode*>(list);
@@ -85,9 +104,9 @@ void ESSL20Translator::ProcessArrayInitializerList(const OperatorNode* node) {
 
 void ESSL20Translator::ProcessFaceDirectionMemberOperatorNode() { Write("(gl_FrontFacing ? 1.0 : -1.0)"); }
 
-bool ESSL20Translator::IsReservedFunctionName(const char* name) const {
-    static const NameSet built_ins(ESSL20_BUILT_IN_FUNCTIONS, ESSL20_BUILT_IN_FUNCTION_COUNT);
-    return built_ins.Contains(name);
+void ESSL20Translator::AddDialectNames() {
+    AddNames(ESSL20_BUILT_IN_FUNCTIONS, ESSL20_BUILT_IN_FUNCTION_COUNT, NAME_BUILT_IN);
+    AddKeptFunctions();
 }
 
 }  // namespace ShaderTool

@@ -1,7 +1,6 @@
 // GLSL31Translator and ESSL30Translator: the in/out dialects, with integer
 // operations, named sampling functions, flat integer varyings and declared
 // pixel outputs.
-#include "shadertool/frontend/name_index.h"
 #include "shadertool/translate/glsl_translators.h"
 
 #include <cstring>
@@ -14,6 +13,7 @@ GLSL31Translator::GLSL31Translator(Log& log) : GLSL21Translator(log) {
     bitwise_operators_supported = true;
     // Integers are not interpolated: they must be declared flat.
     integer_varying_qualifier = "flat ";
+    substituted_calls = GLSL31_SUBSTITUTED_CALLS;
     InitializeFunctionMap(true);
 }
 
@@ -48,20 +48,15 @@ bool GLSL31Translator::WritesOperatorBetweenOperands(const OperatorNode* node) c
 
 void GLSL31Translator::ProcessInstanceIDMemberOperatorNode() { Write("gl_InstanceID"); }
 
-bool GLSL31Translator::IsReservedFunctionName(const char* name) const {
-    static const NameSet substituted(GLSL31_SUBSTITUTED_FUNCTIONS, GLSL31_SUBSTITUTED_FUNCTION_COUNT);
-    return substituted.Contains(name);
-}
-
 ESSL30Translator::ESSL30Translator(Log& log) : GLSL31Translator(log) {
     declaration_formats = ESSL30_DECLARATION_FORMATS;
     location_layout = true;
     constant_global_initializers_required = true;
 }
 
-bool ESSL30Translator::IsReservedFunctionName(const char* name) const {
-    static const NameSet built_ins(ESSL30_BUILT_IN_FUNCTIONS, ESSL30_BUILT_IN_FUNCTION_COUNT);
-    return built_ins.Contains(name);
+void ESSL30Translator::AddDialectNames() {
+    AddNames(ESSL30_BUILT_IN_FUNCTIONS, ESSL30_BUILT_IN_FUNCTION_COUNT, NAME_BUILT_IN | NAME_GLOBAL_BUILT_IN);
+    AddKeptFunctions();
 }
 
 // ES 3.00 has no default float precision in the pixel stage and none for

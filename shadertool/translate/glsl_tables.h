@@ -48,21 +48,41 @@ extern const int GLSL_FUNCTION_RENAME_COUNT;
 
 // The built-in functions of ES 1.00 and of ES 3.00, which a shader may not
 // redefine; ES 3.00 does not let it overload them either. A user function
-// of such a name is refused for those dialects.
+// of such a name is refused for those dialects, and ES 3.00, which keeps
+// its built-in functions in the global scope, refuses a global variable of
+// such a name too.
 extern const char* const ESSL20_BUILT_IN_FUNCTIONS[];
 extern const int ESSL20_BUILT_IN_FUNCTION_COUNT;
 extern const char* const ESSL30_BUILT_IN_FUNCTIONS[];
 extern const int ESSL30_BUILT_IN_FUNCTION_COUNT;
 
-// The built-in functions that GLSL21 and GLSL31 texts call in place of a
-// ZKSL operator, or of a ZKSL built-in of another name or other argument
-// types ("%" is mod() in GLSL 1.20, lerp is mix, saturate is a clamp
-// between two floats). GLSL 1.20 and 1.40 let a user function of the same
-// signature take such calls over, so a user function of these names is
-// refused for that dialect.
-extern const char* const GLSL21_SUBSTITUTED_FUNCTIONS[];
-extern const int GLSL21_SUBSTITUTED_FUNCTION_COUNT;
-extern const char* const GLSL31_SUBSTITUTED_FUNCTIONS[];
-extern const int GLSL31_SUBSTITUTED_FUNCTION_COUNT;
+// Functions that are no built-ins of a dialect's language but that a
+// compiler keeps as built-ins in that dialect, so that a user function of
+// the name does not compile there (nor, where `globals` is set, a global
+// variable of the name).
+struct GLSLKeptFunction {
+    const char* name;
+    int targets;
+    bool globals;
+};
+extern const GLSLKeptFunction GLSL_KEPT_FUNCTIONS[];
+extern const int GLSL_KEPT_FUNCTION_COUNT;
+
+// The functions the texts call for an operator or built-in of ZKSL that
+// the dialect has not, in SubstitutedCall order (translator.h): GLSL 1.20
+// and ES 1.00 reserve "%" and write a remainder with mod(), and no GLSL
+// dialect has saturate(), which they write as clamp().
+extern const char* const GLSL21_SUBSTITUTED_CALLS[];
+extern const char* const GLSL31_SUBSTITUTED_CALLS[];
+
+// The built-in functions of GLSL 1.20 and 1.40 that take no sampler. A
+// desktop compiler lets a user function take one's parameters only with
+// its result type ("overloaded functions must have the same return
+// type"): the first list gives the type of its first parameter, the second
+// another type (or takes an out parameter, which no ZKSL function has).
+extern const char* const GLSL_TYPE_KEEPING_BUILT_IN_FUNCTIONS[];
+extern const int GLSL_TYPE_KEEPING_BUILT_IN_FUNCTION_COUNT;
+extern const char* const GLSL_TYPE_CHANGING_BUILT_IN_FUNCTIONS[];
+extern const int GLSL_TYPE_CHANGING_BUILT_IN_FUNCTION_COUNT;
 
 }  // namespace ShaderTool

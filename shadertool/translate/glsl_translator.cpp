@@ -2,7 +2,6 @@
 // dialect shares (type names, built-in names, sampling, modulo, all/any,
 // saturate, member access to the Shader XML's values, array constructors,
 // conditions).
-#include "shadertool/frontend/name_index.h"
 #include "shadertool/translate/glsl_translators.h"
 
 #include <cstring>
@@ -80,6 +79,7 @@ GLSL21Translator::GLSL21Translator(Log& log)
       position_output(nullptr),
       integer_varying_qualifier(nullptr),
       constant_global_initializers_required(false) {
+    substituted_calls = GLSL21_SUBSTITUTED_CALLS;
     InitializeFunctionMap(false);
 }
 
@@ -149,7 +149,8 @@ void GLSL21Translator::ProcessFunctionCallNode(const FunctionNode* node) {
 // GLSL's all() and any() take boolean vectors only.
 void GLSL21Translator::ProcessAllOrAnyFunctionCallNode(const FunctionNode* node) {
     const ParserNode* argument = Argument(node, 0);
-    output->AppendFormatted("%s(bvec%i(", node->name.c_str(), VectorSizeOf(argument));
+    WriteCall(GetBuiltInFunctionName(node).c_str(), node);
+    output->AppendFormatted("bvec%i(", VectorSizeOf(argument));
     ProcessParserNode(argument);
     Write("))");
 }
@@ -161,7 +162,7 @@ void GLSL21Translator::ProcessSaturateFunctionCallNode(const FunctionNode* node)
     LiteralNode one;
     one.type = Type::Scalar(TYPE_FLOAT);
     one.text = "1.0f";
-    Write("clamp(");
+    WriteSubstitutedCall(CALL_FOR_SATURATE, node);
     ProcessParserNode(Argument(node, 0));
     Write(", ");
     ProcessLiteralNode(&zero);
@@ -198,7 +199,9 @@ void GLSL21Translator::ProcessModuloOperatorNode(const OperatorNode* node) {
     }
     int left_size = VectorSizeOf(node->left);
     nString result = left_size >= 2 ? nString::Format("ivec%i", left_size) : nString("int");
-    output->AppendFormatted("%s(mod(%s(", result.c_str(), FloatTypeName(left_size).c_str());
+    output->AppendFormatted("%s(", result.c_str());
+    WriteSubstitutedCall(CALL_FOR_REMAINDER, node);
+    output->AppendFormatted("%s(", FloatTypeName(left_size).c_str());
     ProcessParserNode(node->left);
     output->AppendFormatted("), %s(", FloatTypeName(VectorSizeOf(node->right)).c_str());
     ProcessParserNode(node->right);
@@ -358,16 +361,39 @@ void GLSL21Translator::CheckPixelInputWrite(const OperatorNode* node) {
     LogErrorOnce(name, nString::Format("writing to '%s' is not supported.", name.c_str()));
 }
 
-// The built-in structures and the Shader XML's constants are written under
-// names of their own.
-void GLSL21Translator::ProcessSymbolNode(const SymbolNode* node) {
-    if (!node->shader_constant && node->type.basic_type != TYPE_STRUCTURE) CheckIdentifier(node->name);
-    Translator::ProcessSymbolNode(node);
+namespace {
+
+// Whether the function gives the type of its first parameter.
+bool KeepsTheTypeOfItsFirstParameter(const FunctionNode* function) {
+    const AggregateNode* parameters = Arguments(function);
+    if (!parameters || parameters->children.count == 0) return false;
+    const Type* first = TypeOf(parameters->children[0]);
+    const Type& result = function->type;
+    return first && first->basic_type == result.basic_type && first->vector_size == result.vector_size &&
+           first->matrix_size == result.matrix_size;
 }
 
-bool GLSL21Translator::IsReservedFunctionName(const char* name) const {
-    static const NameSet substituted(GLSL21_SUBSTITUTED_FUNCTIONS, GLSL21_SUBSTITUTED_FUNCTION_COUNT);
-    return substituted.Contains(name);
+}  // namespace
+
+bool GLSL21Translator::WritesCallOf(const FunctionNode* overload) const { return overload->op != OP_SATURATE; }
+
+bool GLSL21Translator::IsReservedFunctionName(const FunctionNode* function, unsigned bits) {
+    if (bits & (NAME_CALLED | NAME_BUILT_IN)) return true;
+    return (bits & NAME_TYPE_KEEPING) && !KeepsTheTypeOfItsFirstParameter(function);
+}
+
+void GLSL21Translator::AddDialectNames() {
+    AddNames(GLSL_TYPE_CHANGING_BUILT_IN_FUNCTIONS, GLSL_TYPE_CHANGING_BUILT_IN_FUNCTION_COUNT, NAME_BUILT_IN);
+    AddNames(GLSL_TYPE_KEEPING_BUILT_IN_FUNCTIONS, GLSL_TYPE_KEEPING_BUILT_IN_FUNCTION_COUNT, NAME_TYPE_KEEPING);
+    AddKeptFunctions();
+}
+
+void GLSL21Translator::AddKeptFunctions() {
+    for (int i = 0; i < GLSL_KEPT_FUNCTION_COUNT; ++i) {
+        const GLSLKeptFunction& kept = GLSL_KEPT_FUNCTIONS[i];
+        unsigned bits = kept.globals ? NAME_BUILT_IN | NAME_GLOBAL_BUILT_IN : NAME_BUILT_IN;
+        if (kept.targets & target) AddNames(&kept.name, 1, bits);
+    }
 }
 
 void GLSL21Translator::ProcessFunctionDefinitionNode(const FunctionNode* node) {

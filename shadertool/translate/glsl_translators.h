@@ -35,14 +35,21 @@ public:
     // Conditions must be bool in GLSL; an int scalar becomes "x != 0".
     void ProcessSelectionNode(const SelectionNode* node) override;
     void ProcessShaderInfoDeclarations(const ShaderInfo& info) override;
-    // Refuses variable names that GLSL reserves.
-    void ProcessSymbolNode(const SymbolNode* node) override;
     void ProcessForLoop(const IterationNode* node) override;
     void ProcessWhileLoop(const IterationNode* node) override;
 
     virtual void ProcessFaceDirectionMemberOperatorNode();
     virtual void ProcessInstanceIDMemberOperatorNode();
-    bool IsReservedFunctionName(const char* name) const override;
+    // A desktop compiler takes a user function of a built-in's name for
+    // every call of that name, which then finds no built-in: a function
+    // named like one the text calls is refused, and one that would take a
+    // built-in's parameters with another result type; an ES compiler
+    // refuses one named like any of its built-ins (NAME_BUILT_IN).
+    bool IsReservedFunctionName(const FunctionNode* function, unsigned bits) override;
+    // The desktop built-ins by the type they give.
+    void AddDialectNames() override;
+    // saturate() is written as a substituted call.
+    bool WritesCallOf(const FunctionNode* overload) const override;
 
     // Records an extension the text needs, once; with `warn` the log is told.
     void AddExtension(const char* name, bool warn);
@@ -84,6 +91,8 @@ protected:
     // global variables.
     void CheckGlobalInitializer(const ParserNode* variable, const ParserNode* value);
     bool IsConstantExpression(const ParserNode* node) const;
+    // The functions the compilers keep as built-ins in the dialect.
+    void AddKeptFunctions();
     // GLSL takes texel offsets as constant expressions only.
     void CheckTexelOffset(const FunctionNode* node);
     // The pixel inputs are the varyings, which GLSL does not let a pixel
@@ -128,7 +137,14 @@ public:
     // Float literals lose their "f".
     void ProcessLiteralNode(const LiteralNode* node) override;
     void ProcessFaceDirectionMemberOperatorNode() override;
-    bool IsReservedFunctionName(const char* name) const override;
+    // ES 1.00 forbids redefining a built-in function.
+    void AddDialectNames() override;
+    // Level-of-detail and gradient sampling, transpose and 3D textures
+    // (which the driver refuses before the walk) it has not.
+    bool WritesCallOf(const FunctionNode* overload) const override;
+    // Level-of-detail and gradient sampling and transpose, which ES 1.00
+    // has not.
+    static bool IsUnsupportedFunction(Operator op);
 };
 
 class GLSL31Translator : public GLSL21Translator {
@@ -141,7 +157,6 @@ public:
     // "%" is written as it is.
     bool WritesOperatorBetweenOperands(const OperatorNode* node) const override;
     void ProcessInstanceIDMemberOperatorNode() override;
-    bool IsReservedFunctionName(const char* name) const override;
 };
 
 class ESSL30Translator : public GLSL31Translator {
@@ -150,7 +165,9 @@ public:
 
     // The precision lines in front of a pixel shader.
     void PostProcess() override;
-    bool IsReservedFunctionName(const char* name) const override;
+    // ES 3.00 forbids redefining or overloading a built-in function, and
+    // keeps its built-ins in the global scope.
+    void AddDialectNames() override;
 };
 
 }  // namespace ShaderTool

@@ -2,7 +2,6 @@
 // XML (stage structures with their semantics, constants, textures).
 #include <cstring>
 
-#include "shadertool/frontend/name_index.h"
 #include "shadertool/translate/hlsl_translators.h"
 
 namespace ShaderTool {
@@ -20,11 +19,6 @@ const AggregateNode* AsSequence(const ParserNode* node) {
 }  // namespace
 
 // --- Entry point -------------------------------------------------------------------
-
-bool HLSL9Translator::IsReservedFunctionName(const char* name) const {
-    static const NameSet substituted(HLSL9_SUBSTITUTED_FUNCTIONS, HLSL9_SUBSTITUTED_FUNCTION_COUNT);
-    return substituted.Contains(name);
-}
 
 void HLSL9Translator::ProcessFunctionDefinitionNode(const FunctionNode* node) {
     CheckFunctionNames(node);
@@ -55,7 +49,12 @@ void HLSL9Translator::ProcessMainFunctionDefinitionNode(const FunctionNode* node
     const AggregateNode* body = AsSequence(FunctionBody(node));
     if (body) {
         inside_function = true;
+        // The entry point's parameter and result are variables of the text.
+        int scope = OpenTextScope();
+        EnterTextScope("input", NameBits("input"));
+        EnterTextScope("output", NameBits("output"));
         ProcessSequence(body, false);
+        CloseTextScope(scope);
         inside_function = false;
     }
     if (body && body->children.count > 0) Write("\n");

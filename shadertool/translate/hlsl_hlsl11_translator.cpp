@@ -1,7 +1,6 @@
 // HLSL11Translator: texture objects sampled with their sampler states,
 // constants in a constant buffer, bit-wise operators outside the low level,
 // and the warning pragma.
-#include "shadertool/frontend/name_index.h"
 #include "shadertool/translate/hlsl_translators.h"
 
 namespace ShaderTool {
@@ -52,9 +51,8 @@ const char* HLSL11Translator::GetSamplerFunctionName(Operator op) const {
     return GetHLSLSamplerMethodName(dialect, op);
 }
 
-bool HLSL11Translator::IsReservedFunctionName(const char* name) const {
-    static const NameSet substituted(HLSL_SUBSTITUTED_FUNCTIONS, HLSL_SUBSTITUTED_FUNCTION_COUNT);
-    return substituted.Contains(name);
+bool HLSL11Translator::WritesCallOf(const FunctionNode* overload) const {
+    return !IsSamplerFunctionOperator(overload->op);
 }
 
 void HLSL11Translator::ProcessSampleTextureFunctionCallNode(const FunctionNode* node) {

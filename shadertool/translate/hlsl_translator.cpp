@@ -107,6 +107,9 @@ HLSL9Translator::HLSL9Translator(Log& log, const HLSLDialect& dialect)
       reciprocal_dimensions_declared(),
       constant_buffer_keyword(dialect.constant_buffer_keyword) {
     pixel_position_passed = dialect.pixel_position_passed;
+    substituted_calls = HLSL_SUBSTITUTED_CALLS;
+    // In HLSL, as in C, "float f = f(x);" reads the variable.
+    declaration_scope_takes_initializer = true;
     InitializeFunctionMap();
 }
 
@@ -195,7 +198,7 @@ void HLSL9Translator::ProcessSampleTextureLodFunctionCallNode(const FunctionNode
     bool offset = node->op == OP_SAMPLE_TEXTURE_LOD_OFFSET;
     nString reciprocal;
     if (offset) reciprocal = AddReciprocalTextureDimensionsConstant(BuiltInMember(texture, "texture"));
-    output->AppendFormatted("%s(", GetBuiltInFunctionName(node).c_str());
+    WriteCall(GetBuiltInFunctionName(node).c_str(), node);
     ProcessParserNode(texture);
     Write(", float4(");
     if (offset) {
@@ -292,7 +295,7 @@ bool HLSL9Translator::ProcessMultiplyOperatorNode(const OperatorNode* node) {
         ProcessParserNode(node->left);
         Write(" = ");
     }
-    Write("mul(");
+    WriteSubstitutedCall(CALL_FOR_MATRIX_PRODUCT, node);
     ProcessParserNode(node->left);
     Write(", ");
     ProcessParserNode(node->right);
@@ -304,7 +307,7 @@ bool HLSL9Translator::ProcessMultiplyOperatorNode(const OperatorNode* node) {
 // when every component is equal and "!=" when any differs.
 bool HLSL9Translator::ProcessComparisonOperatorNode(const OperatorNode* node) {
     if (!ComparesPerComponent(node)) return false;
-    Write(node->op == OP_EQUAL ? "all(" : "any(");
+    WriteSubstitutedCall(node->op == OP_EQUAL ? CALL_FOR_EQUAL : CALL_FOR_NOT_EQUAL, node);
     Translator::ProcessOperatorNode(node);
     Write(")");
     return true;
@@ -413,7 +416,6 @@ bool HLSL9Translator::ProcessIntegerConstantElementNode(const OperatorNode* node
 }
 
 void HLSL9Translator::ProcessSymbolNode(const SymbolNode* node) {
-    if (!node->shader_constant && node->type.basic_type != TYPE_STRUCTURE) CheckIdentifier(node->name);
     if (node->shader_constant && IsIntegerType(node->type) && node->type.array_size == 0)
         WriteIntegerConstant(node->name.c_str(), node->type.vector_size);
     else

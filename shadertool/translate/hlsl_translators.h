@@ -29,8 +29,8 @@ public:
     void PreprocessShaderInfo(const ShaderInfo& info) override;
     void ProcessFunctionCallNode(const FunctionNode* node) override;
     // Refuses function and parameter names that the dialect reserves, and
-    // function names that would overload an intrinsic the text calls
-    // (IsReservedFunctionName).
+    // function names of the substituted calls, which would take the text's
+    // calls over (IsReservedFunctionName).
     void ProcessFunctionDefinitionNode(const FunctionNode* node) override;
     void ProcessOperatorNode(const OperatorNode* node) override;
     // Matrix products and comparisons of vectors are written as functions.
@@ -49,7 +49,6 @@ public:
     virtual void ProcessIsFrontFacingMemberOperatorNode();
     virtual void ProcessPixelTextures(const ShaderInfo& info);
     virtual void ProcessVertexIDMemberOperatorNode();
-    bool IsReservedFunctionName(const char* name) const override;
 
     // HLSL runs every operand of "&&", "||" and "?:"; where one that ZKSL
     // runs only when the result needs it has a side effect, the statement
@@ -176,7 +175,8 @@ public:
     void ProcessPixelTextures(const ShaderInfo& info) override;
 
     virtual const char* GetSamplerFunctionName(Operator op) const;
-    bool IsReservedFunctionName(const char* name) const override;
+    // Sampling is a method of the texture object.
+    bool WritesCallOf(const FunctionNode* overload) const override;
 
 protected:
     HLSL11Translator(Log& log, const HLSLDialect& dialect);

@@ -22,7 +22,8 @@ void PSSLTranslator::ProcessAllOrAnyFunctionCallNode(const FunctionNode* node) {
         if (arguments->children.count > 0) argument = arguments->children[0];
     }
     int vector_size = argument && IsTypedNode(argument) ? static_cast<const TypedNode*>(argument)->type.vector_size : 0;
-    output->AppendFormatted("%s((bool%i)(", node->name.c_str(), vector_size);
+    WriteCall(GetBuiltInFunctionName(node).c_str(), node);
+    output->AppendFormatted("(bool%i)(", vector_size);
     ProcessParserNode(argument);
     Write("))");
 }

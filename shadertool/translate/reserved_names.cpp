@@ -12,8 +12,12 @@ const char kConditionalTemporaryPrefix[] = "_cond_";
 namespace {
 
 // Keywords and reserved words of GLSL 1.20 and 1.40 and of ES 1.00 and 3.00
-// that ZKSL takes as ordinary identifiers. Every GL-family target refuses
-// them all, so that a file that translates for one translates for the others.
+// that ZKSL takes as ordinary identifiers, and the words of later versions
+// that the compilers refuse in these dialects too: the image, multisample
+// and cube-array types, the memory qualifiers and atomic_uint (ES 3.00 and,
+// for the images, GLSL 1.40 in glslangValidator), and the double matrices
+// (every dialect in Mesa). Every GL-family target refuses them all, so that
+// a file that translates for one translates for the others.
 const char* const GLSL_RESERVED_WORDS[] = {
     "attribute", "const", "uniform", "varying", "buffer", "shared", "layout", "centroid", "flat", "smooth",
     "noperspective", "patch", "sample", "invariant", "precise", "precision", "lowp", "mediump", "highp", "in",
@@ -31,7 +35,16 @@ const char* const GLSL_RESERVED_WORDS[] = {
     "typedef", "template", "this", "packed", "resource", "goto", "inline", "noinline", "volatile", "public",
     "static", "extern", "external", "interface", "long", "short", "half", "fixed", "unsigned", "superp",
     "input", "output", "hvec2", "hvec3", "hvec4", "fvec2", "fvec3", "fvec4", "filter", "sizeof", "cast",
-    "namespace", "using", "row_major", nullptr,
+    "namespace", "using", "row_major", "coherent", "restrict", "readonly", "writeonly", "atomic_uint", "dmat2",
+    "dmat3", "dmat4", "dmat2x2", "dmat2x3", "dmat2x4", "dmat3x2", "dmat3x3", "dmat3x4", "dmat4x2", "dmat4x3",
+    "dmat4x4", "image1D", "image2D", "image3D", "imageCube", "image1DArray", "image2DArray", "image2DRect",
+    "imageBuffer", "image2DMS", "image2DMSArray", "imageCubeArray", "image1DShadow", "image2DShadow",
+    "image1DArrayShadow", "image2DArrayShadow", "iimage1D", "iimage2D", "iimage3D", "iimageCube", "iimage1DArray",
+    "iimage2DArray", "iimage2DRect", "iimageBuffer", "iimage2DMS", "iimage2DMSArray", "iimageCubeArray",
+    "uimage1D", "uimage2D", "uimage3D", "uimageCube", "uimage1DArray", "uimage2DArray", "uimage2DRect",
+    "uimageBuffer", "uimage2DMS", "uimage2DMSArray", "uimageCubeArray", "sampler2DMS", "isampler2DMS",
+    "usampler2DMS", "sampler2DMSArray", "isampler2DMSArray", "usampler2DMSArray", "samplerCubeArray",
+    "samplerCubeArrayShadow", "isamplerCubeArray", "usamplerCubeArray", nullptr,
 };
 
 // Keywords and reserved words of every HLSL dialect that ZKSL takes as
@@ -54,6 +67,7 @@ const char* const HLSL_RESERVED_WORDS[] = {
     "typedef", "triangle", "triangleadj", "TriangleStream", "uint", "uniform", "unorm", "unsigned", "vector",
     "vertexfragment", "VertexShader", "void", "volatile", "while", "min16float", "min10float", "min16int",
     "min12int", "min16uint", "sampler1D", "sampler2D", "sampler3D", "samplerCUBE", "sampler_state",
+    "globallycoherent", "ConstantBuffer",
     // Reserved for the language's future.
     "auto", "catch", "char", "const_cast", "delete", "dynamic_cast", "enum", "explicit", "friend", "goto", "long",
     "mutable", "new", "operator", "private", "protected", "public", "reinterpret_cast", "short", "signed", "sizeof",
@@ -74,14 +88,14 @@ const char* const HLSL9_RESERVED_WORDS[] = {
 
 // The types of later shader models, and the constant buffer's name.
 const char* const HLSL11_RESERVED_WORDS[] = {
-    "ConstantBuffer", "globallycoherent", "RasterizerOrderedBuffer", "RasterizerOrderedByteAddressBuffer", "RasterizerOrderedStructuredBuffer",
+    "RasterizerOrderedBuffer", "RasterizerOrderedByteAddressBuffer", "RasterizerOrderedStructuredBuffer",
     "RasterizerOrderedTexture1D", "RasterizerOrderedTexture2D", "RasterizerOrderedTexture3D", "Constants", nullptr,
 };
 
 // PSSL's own buffer, texture and qualifier words and types, and the
 // constant buffer's name.
 const char* const PSSL_RESERVED_WORDS[] = {
-    "ConstantBuffer", "DataBuffer", "RW_DataBuffer", "RegularBuffer", "RW_RegularBuffer", "ByteBuffer",
+    "DataBuffer", "RW_DataBuffer", "RegularBuffer", "RW_RegularBuffer", "ByteBuffer",
     "RW_ByteBuffer", "AppendRegularBuffer", "ConsumeRegularBuffer", "RW_Texture1D", "RW_Texture1D_Array",
     "RW_Texture2D", "RW_Texture2D_Array", "RW_Texture3D", "MS_Texture2D", "MS_Texture2D_Array", "Texture1D_Array",
     "Texture2D_Array", "TextureCube_Array", "PointBuffer", "LineBuffer", "TriangleBuffer", "thread_group_memory",
@@ -91,8 +105,12 @@ const char* const PSSL_RESERVED_WORDS[] = {
 const char* const HLSL_SCALAR_TYPES[] = {"bool",       "int",        "uint",     "dword",    "half",
                                          "float",      "double",     "min16float", "min10float", "min16int",
                                          "min12int",   "min16uint",  nullptr};
-const char* const PSSL_SCALAR_TYPES[] = {"bool", "int", "uint", "half", "float", "double",
-                                         "short", "ushort", "long", "ulong", nullptr};
+// With HLSL's minimum-precision types, which the texts' HLSL front end
+// keeps from names.
+const char* const PSSL_SCALAR_TYPES[] = {"bool",       "int",        "uint",     "half",     "float",
+                                         "double",     "short",      "ushort",   "long",     "ulong",
+                                         "min16float", "min10float", "min16int", "min12int", "min16uint",
+                                         nullptr};
 
 // The prefixes of the names each family writes of its own: the Shader XML's
 // vertex inputs, varyings, pixel outputs, constants and textures (and
@@ -110,56 +128,63 @@ const char* const HLSL_PREFIXES[] = {
     "_const_", "_tex_", "_smp_", kHelperFunctionPrefix, kConditionalTemporaryPrefix, nullptr,
 };
 
-// Every word list of the rows, as a hashed set, built once per process.
-class WordSets {
+// Each row's words as one hashed set, built once per process.
+class RowWords {
 public:
-    WordSets() {
-        for (const ReservedNames& row : kReservedNames) {
-            for (const char* const* list : row.word_lists) Add(list);
-            Add(row.sized_scalar_types);
-        }
+    RowWords() {
+        for (int row = 0; row < kTargetCount; ++row)
+            for (const char* const* list : kReservedNames[row].word_lists)
+                for (; list && *list; ++list) words[row].Insert(*list);
     }
-    ~WordSets() {
-        for (int i = 0; i < count; ++i) delete sets[i];
-    }
-    WordSets(const WordSets&) = delete;
-    WordSets& operator=(const WordSets&) = delete;
+    RowWords(const RowWords&) = delete;
+    RowWords& operator=(const RowWords&) = delete;
 
-    // Whether the first length characters of name are a word of the list.
-    bool Contains(const char* const* list, const char* name, size_t length) const {
-        for (int i = 0; i < count; ++i)
-            if (lists[i] == list) return sets[i]->Contains(name, length);
-        return false;
-    }
-
-private:
-    static const int kMaximum = 2 * kTargetCount + kTargetCount;
-    void Add(const char* const* list) {
-        if (!list) return;
-        for (int i = 0; i < count; ++i)
-            if (lists[i] == list) return;
-        lists[count] = list;
-        sets[count] = new NameSet(list);
-        ++count;
-    }
-    const char* const* lists[kMaximum] = {};
-    NameSet* sets[kMaximum] = {};
-    int count = 0;
+    NameSet words[kTargetCount];
 };
 
-const WordSets& Sets() {
-    static const WordSets sets;
-    return sets;
+const RowWords& Words() {
+    static const RowWords words;
+    return words;
+}
+
+// What the rules of each row need, built once per process: its scalar
+// types as a hashed set, and the first characters of its prefixes, which
+// most names pass.
+class RowForms {
+public:
+    RowForms() {
+        for (int row = 0; row < kTargetCount; ++row) {
+            for (const char* const* scalar = kReservedNames[row].sized_scalar_types; scalar && *scalar; ++scalar)
+                scalars[row].Insert(*scalar);
+            for (const char* const* prefix = kReservedNames[row].prefixes; prefix && *prefix; ++prefix)
+                prefix_starts[row][static_cast<unsigned char>(**prefix)] = true;
+        }
+    }
+    RowForms(const RowForms&) = delete;
+    RowForms& operator=(const RowForms&) = delete;
+
+    NameSet scalars[kTargetCount];
+    bool prefix_starts[kTargetCount][256] = {};
+};
+
+const RowForms& Forms() {
+    static const RowForms forms;
+    return forms;
 }
 
 bool IsSize(char c) { return c >= '1' && c <= '4'; }
 
-bool IsSizedTypeName(const char* const* scalars, const char* name) {
-    if (!scalars) return false;
-    size_t length = strlen(name);
-    if (length >= 2 && IsSize(name[length - 1]) && Sets().Contains(scalars, name, length - 1)) return true;
+bool IsSizedTypeName(const NameSet& scalars, const char* name, size_t length) {
+    if (length >= 2 && IsSize(name[length - 1]) && scalars.Contains(name, length - 1)) return true;
     return length >= 4 && IsSize(name[length - 3]) && name[length - 2] == 'x' && IsSize(name[length - 1]) &&
-           Sets().Contains(scalars, name, length - 3);
+           scalars.Contains(name, length - 3);
+}
+
+bool HasPrefix(const ReservedNames& row, int index, const char* name) {
+    if (!Forms().prefix_starts[index][static_cast<unsigned char>(*name)]) return false;
+    for (const char* const* prefix = row.prefixes; prefix && *prefix; ++prefix)
+        if (strncmp(name, *prefix, strlen(*prefix)) == 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -187,13 +212,18 @@ const ReservedNames* GetReservedNames(int target) {
 bool IsReservedName(int target, const char* name) {
     const ReservedNames* row = GetReservedNames(target);
     if (!row || !name) return false;
-    size_t length = strlen(name);
-    for (const char* const* list : row->word_lists)
-        if (list && Sets().Contains(list, name, length)) return true;
-    for (const char* const* prefix = row->prefixes; prefix && *prefix; ++prefix)
-        if (strncmp(name, *prefix, strlen(*prefix)) == 0) return true;
+    int index = static_cast<int>(row - kReservedNames);
+    return Words().words[index].Contains(name) || HasReservedForm(target, name);
+}
+
+bool HasReservedForm(int target, const char* name) {
+    const ReservedNames* row = GetReservedNames(target);
+    if (!row || !name) return false;
+    int index = static_cast<int>(row - kReservedNames);
+    if (HasPrefix(*row, index, name)) return true;
     if (row->infix && strstr(name, row->infix)) return true;
-    return IsSizedTypeName(row->sized_scalar_types, name);
+    size_t length = strlen(name);
+    return length > 1 && IsSize(name[length - 1]) && IsSizedTypeName(Forms().scalars[index], name, length);
 }
 
 }  // namespace ShaderTool

@@ -49,5 +49,8 @@ const ReservedNames* GetReservedNames(int target);
 // Whether the target's text cannot take the name; false for anything that
 // is not a single target bit.
 bool IsReservedName(int target, const char* name);
+// The same for the rules alone: the prefixes, the infix and the sized type
+// names, not the words (which a translator looks up with its other names).
+bool HasReservedForm(int target, const char* name);
 
 }  // namespace ShaderTool

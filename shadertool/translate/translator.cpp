@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "shadertool/frontend/builtin_functions.h"
 #include "shadertool/translate/output_paths.h"
 #include "shadertool/translate/reserved_names.h"
 
@@ -37,6 +38,15 @@ bool IsInitializedArrayDeclaration(const ParserNode* node) {
     const AggregateNode* list = static_cast<const AggregateNode*>(node);
     return list->type.array_size != 0 && list->children.count > 0 && list->children[0] &&
            list->children[0]->node_type == ParserNode::OPERATOR_NODE;
+}
+
+bool IsConstructor(Operator op) { return op >= kFirstConstructor && op <= kLastConstructor; }
+
+// The variable a declaration list's item declares: the item, or the left
+// operand of its initializer.
+const SymbolNode* DeclaredSymbol(const ParserNode* item) {
+    if (item && item->node_type == ParserNode::OPERATOR_NODE) item = static_cast<const OperatorNode*>(item)->left;
+    return item && item->node_type == ParserNode::SYMBOL_NODE ? static_cast<const SymbolNode*>(item) : nullptr;
 }
 
 const ParserNode* FunctionBody(const FunctionNode* function) {
@@ -102,6 +112,10 @@ void Translator::Reset() {
     node_depth = 0;
     located_node = nullptr;
     refused = nArray<nString>();
+    user_functions.count = 0;
+    text_scope.count = 0;
+    text_scope_globals = 0;
+    text_scope_base = 0;
     pixel_position_input = nullptr;
     globals_call_user_functions = false;
     replaced_nodes.count = 0;
@@ -122,6 +136,8 @@ bool Translator::Translate(const ShaderInfo& info, ShaderTarget new_target, int 
     for (int i = 0; type == PIXEL_SHADER && i < info.vertex_output.count; ++i)
         if (info.vertex_output[i].semantic == OUTPUT_POSITION) pixel_position_input = &info.vertex_output[i];
     PreprocessShaderInfo(info);
+    KnowNames();
+    CollectFileNames(root);
     PreprocessTree(root);
     ProcessRoot(root);
     if (!succeeded) return false;
@@ -231,31 +247,164 @@ void Translator::LogErrorAt(const ParserNode* node, const nString& message) {
     succeeded = false;
 }
 
-void Translator::CheckIdentifier(const nString& name) {
-    if (IsReservedName(target, name.c_str()))
-        LogErrorOnce(name, nString::Format("identifier '%s' is not supported.", name.c_str()));
+void Translator::LogErrorOnce(const nString& what, const nString& message) { LogErrorOnceAt(what, nullptr, message); }
+
+void Translator::LogErrorOnceAt(const nString& what, const ParserNode* node, const nString& message) {
+    for (int i = 0; i < refused.count; ++i)
+        if (refused[i] == what) return;
+    refused.InsertLast(what);
+    LogErrorAt(node, message);
 }
 
-bool Translator::IsReservedFunctionName(const char*) const { return false; }
+// --- Names ------------------------------------------------------------------------
+
+bool Translator::WritesCallOf(const FunctionNode*) const { return true; }
+
+// The target's reserved words, each overload of the built-in table named as
+// the dialect writes its call (overloads of one name share it but for
+// sampling, which names the texture kind), the dialect's substituted calls,
+// and what the dialect adds.
+void Translator::KnowNames() {
+    if (names_target == target) return;
+    names_target = target;
+    names.Clear();
+    called_names.count = 0;
+    if (const ReservedNames* row = GetReservedNames(target))
+        for (const char* const* list : row->word_lists)
+            for (; list && *list; ++list) names.AddLasting(*list, NAME_RESERVED);
+    auto add_call = [this](const char* name, bool substituted) {
+        if (!(names.Of(name) & NAME_CALLED)) called_names.InsertLast(nString(name));
+        names.Add(name, substituted ? NAME_CALLED | NAME_SUBSTITUTED : NAME_CALLED);
+    };
+    const BuiltInFunctionManager& built_ins = BuiltInFunctionManager::Shared();
+    const FunctionNode* previous = nullptr;
+    for (int i = 0; i < built_ins.Count(); ++i) {
+        const FunctionNode& function = built_ins[i];
+        bool same_name = previous && previous->name == function.name && !IsSamplerFunctionOperator(function.op);
+        previous = &function;
+        if (same_name || IsConstructor(function.op) || !WritesCallOf(&function)) continue;
+        nString name = GetBuiltInFunctionName(&function);
+        add_call(name.c_str(), !(name == function.name));
+    }
+    for (int i = 0; substituted_calls && i < SUBSTITUTED_CALL_COUNT; ++i)
+        if (substituted_calls[i]) add_call(substituted_calls[i], true);
+    AddDialectNames();
+}
+
+void Translator::AddDialectNames() {}
+
+void Translator::AddNames(const char* const* list, int count, unsigned bits) {
+    for (int i = 0; i < count; ++i) names.AddLasting(list[i], bits);
+}
+
+const nArray<nString>& Translator::GetCalledNames() {
+    KnowNames();
+    return called_names;
+}
+
+bool Translator::IsSubstitutedCallName(const char* name) {
+    KnowNames();
+    return (names.Of(name) & NAME_SUBSTITUTED) != 0;
+}
+
+bool Translator::IsReservedFunctionName(const FunctionNode*, unsigned bits) { return (bits & NAME_SUBSTITUTED) != 0; }
+
+unsigned Translator::CheckDeclaredName(const SymbolNode* symbol) {
+    const char* name = symbol->name.c_str();
+    unsigned bits = names.Of(name);
+    if (*name && ((bits & NAME_RESERVED) || HasReservedForm(target, name)))
+        LogErrorOnceAt(symbol->name, symbol, nString::Format("identifier '%s' is not supported.", name));
+    return bits;
+}
 
 void Translator::CheckFunctionNames(const FunctionNode* node) {
-    if (IsReservedFunctionName(node->name.c_str()))
-        LogErrorOnce(nString::Format("%s()", node->name.c_str()),
-                     nString::Format("function '%s' would overload a built-in function.", node->name.c_str()));
-    CheckIdentifier(node->name);
+    const char* name = node->name.c_str();
+    unsigned bits = names.Of(name);
+    if (IsReservedFunctionName(node, bits))
+        LogErrorOnceAt(nString::Format("%s()", name), node,
+                       nString::Format("function '%s' would overload a built-in function.", name));
+    if ((bits & NAME_RESERVED) || HasReservedForm(target, name))
+        LogErrorOnceAt(node->name, node, nString::Format("identifier '%s' is not supported.", name));
     const AggregateNode* parameters = FunctionArguments(node);
     for (int i = 0; parameters && i < parameters->children.count; ++i) {
         const ParserNode* parameter = parameters->children[i];
         if (parameter && parameter->node_type == ParserNode::SYMBOL_NODE)
-            CheckIdentifier(static_cast<const SymbolNode*>(parameter)->name);
+            CheckDeclaredName(static_cast<const SymbolNode*>(parameter));
     }
 }
 
-void Translator::LogErrorOnce(const nString& what, const nString& message) {
-    for (int i = 0; i < refused.count; ++i)
-        if (refused[i] == what) return;
-    refused.InsertLast(what);
-    LogError(message);
+bool Translator::IsUserFunctionName(const char* name) const {
+    for (int i = 0; i < user_functions.count; ++i)
+        if (user_functions[i][0] == name[0] && strcmp(user_functions[i], name) == 0) return true;
+    return false;
+}
+
+// Globals are declared ahead of every function in the text, so each is
+// visible to every call, also to those the source makes before it.
+void Translator::CollectFileNames(const AggregateNode* root) {
+    if (!root) return;
+    const nArray<ParserNode*>& items = root->children;
+    for (int i = 0; IsAggregate(root, OP_LIST) && i < items.count; ++i)
+        if (items[i] && items[i]->node_type == ParserNode::FUNCTION_DEFINITION_NODE)
+            user_functions.InsertLast(static_cast<const FunctionNode*>(items[i])->name.c_str());
+    for (int i = 0; i < items.count; ++i) {
+        const ParserNode* item = items[i];
+        if (IsAggregate(root, OP_DECLARATION_LIST)) item = root;
+        if (!IsAggregate(item, OP_DECLARATION_LIST)) continue;
+        const AggregateNode* list = static_cast<const AggregateNode*>(item);
+        for (int j = 0; j < list->children.count; ++j) {
+            const SymbolNode* symbol = DeclaredSymbol(list->children[j]);
+            if (!symbol) continue;
+            const char* name = symbol->name.c_str();
+            unsigned bits = names.Of(name);
+            CheckGlobalName(symbol, bits);
+            if ((bits & NAME_CALLED) || IsUserFunctionName(name)) text_scope.InsertLast(name);
+        }
+        if (item == root) break;
+    }
+    text_scope_globals = text_scope.count;
+}
+
+// A global and a function of one name are the same name twice in the
+// text's global scope.
+void Translator::CheckGlobalName(const SymbolNode* symbol, unsigned bits) {
+    const char* name = symbol->name.c_str();
+    if (IsUserFunctionName(name))
+        LogErrorOnceAt(nString::Format("global %s", name), symbol,
+                       nString::Format("global variable '%s' has the name of a function.", name));
+    else if (bits & NAME_GLOBAL_BUILT_IN)
+        LogErrorOnceAt(nString::Format("global %s", name), symbol,
+                       nString::Format("global variable '%s' has the name of a built-in function of target '%s'.",
+                                       name, GetTargetName(target)));
+}
+
+void Translator::EnterTextScope(const SymbolNode* variable) {
+    const char* name = variable->name.c_str();
+    EnterTextScope(name, names.Of(name));
+}
+
+void Translator::EnterTextScope(const char* name, unsigned bits) {
+    // The globals entered the scope before the walk.
+    if (inside_function && *name && ((bits & NAME_CALLED) || IsUserFunctionName(name))) text_scope.InsertLast(name);
+}
+
+void Translator::CloseTextScope(int mark) { text_scope.count = mark > text_scope_globals ? mark : text_scope_globals; }
+
+void Translator::WriteCall(const char* name, const ParserNode* call) {
+    for (int i = text_scope_base; i < text_scope.count; ++i) {
+        if (strcmp(text_scope[i], name) != 0) continue;
+        LogErrorOnceAt(nString::Format("hides %s", name), call,
+                       nString::Format("variable '%s' hides the function of that name, which the text for target "
+                                       "'%s' calls here.",
+                                       name, GetTargetName(target)));
+        break;
+    }
+    Write(name);
+    Write("(");
+}
+
+void Translator::WriteSubstitutedCall(SubstitutedCall which, const ParserNode* call) {
+    WriteCall(substituted_calls[which], call);
 }
 
 void Translator::SetActiveSource(const ParserNode* node) {
@@ -354,6 +503,7 @@ void Translator::ProcessSequence(const AggregateNode* sequence, bool braces) {
         Write("{\n");
         ++indentation;
     }
+    int scope = OpenTextScope();
     const ParserNode* previous = nullptr;
     for (int i = 0; i < sequence->children.count; ++i) {
         const ParserNode* statement = sequence->children[i];
@@ -362,6 +512,7 @@ void Translator::ProcessSequence(const AggregateNode* sequence, bool braces) {
         ProcessStatement(statement, true, true);
         previous = statement;
     }
+    CloseTextScope(scope);
     if (with_braces) {
         --indentation;
         AppendIndentation();
@@ -377,8 +528,16 @@ void Translator::ProcessVariableSequence(const AggregateNode* list) {
     }
     for (int i = 0; i < list->children.count; ++i) {
         if (i > 0) Write(", ");
-        ProcessParserNode(list->children[i]);
+        ProcessDeclarator(list->children[i]);
     }
+}
+
+void Translator::ProcessDeclarator(const ParserNode* item) {
+    const SymbolNode* symbol = DeclaredSymbol(item);
+    unsigned bits = symbol ? CheckDeclaredName(symbol) : 0;
+    if (symbol && declaration_scope_takes_initializer) EnterTextScope(symbol->name.c_str(), bits);
+    ProcessParserNode(item);
+    if (symbol && !declaration_scope_takes_initializer) EnterTextScope(symbol->name.c_str(), bits);
 }
 
 // Only the first name of a list is the array ("float a[2], b;" makes b a
@@ -386,6 +545,9 @@ void Translator::ProcessVariableSequence(const AggregateNode* list) {
 void Translator::ProcessVariableArraySequence(const AggregateNode* list) {
     if (list->children.count < 1 || !list->children[0]) return;
     const ParserNode* item = list->children[0];
+    const SymbolNode* symbol = DeclaredSymbol(item);
+    unsigned bits = symbol ? CheckDeclaredName(symbol) : 0;
+    if (symbol && declaration_scope_takes_initializer) EnterTextScope(symbol->name.c_str(), bits);
     if (item->node_type == ParserNode::OPERATOR_NODE) {
         const OperatorNode* initialized = static_cast<const OperatorNode*>(item);
         ProcessParserNode(initialized->left);
@@ -395,9 +557,10 @@ void Translator::ProcessVariableArraySequence(const AggregateNode* list) {
         ProcessParserNode(item);
         output->AppendFormatted("[%i]", list->type.array_size);
     }
+    if (symbol && !declaration_scope_takes_initializer) EnterTextScope(symbol->name.c_str(), bits);
     for (int i = 1; i < list->children.count; ++i) {
         Write(", ");
-        ProcessParserNode(list->children[i]);
+        ProcessDeclarator(list->children[i]);
     }
 }
 
@@ -441,14 +604,27 @@ void Translator::ProcessFunctionDefinitionNode(const FunctionNode* function) {
     output->AppendFormatted("%s%s%s", output->IsEmpty() ? "" : "\n", head.c_str(), function_body ? "\n" : "");
     if (!function_body || function_body->node_type != ParserNode::AGGREGATE_NODE) return;
     inside_function = true;
+    int scope = OpenTextScope();
+    for (int i = 0; parameters && i < parameters->children.count; ++i) {
+        const ParserNode* parameter = parameters->children[i];
+        if (parameter && parameter->node_type == ParserNode::SYMBOL_NODE)
+            EnterTextScope(static_cast<const SymbolNode*>(parameter));
+    }
     ProcessSequence(static_cast<const AggregateNode*>(function_body), true);
+    CloseTextScope(scope);
     inside_function = false;
 }
 
 void Translator::ProcessFunctionCallNode(const FunctionNode* call) {
     if (!call->built_in && output == &globals) globals_call_user_functions = true;
     nString name = call->built_in ? GetBuiltInFunctionName(call) : call->name;
-    output->AppendFormatted("%s(", name.c_str());
+    // A constructor is a type's name, which no variable can have.
+    if (IsConstructor(call->op)) {
+        Write(name.c_str());
+        Write("(");
+    } else {
+        WriteCall(name.c_str(), call);
+    }
     const AggregateNode* arguments = FunctionArguments(call);
     for (int i = 0; arguments && i < arguments->children.count; ++i) {
         if (i > 0) Write(", ");
@@ -593,13 +769,17 @@ void Translator::WriteCompoundAssignmentThroughHelper(const OperatorNode* node, 
         TextBuffer statement;
         TextBuffer* enclosing = output;
         output = &statement;
+        // The helper stands ahead of the globals, a function of its own.
+        int enclosing_base = text_scope_base;
+        text_scope_base = text_scope.count;
         ProcessParserNode(&assignment);
+        text_scope_base = enclosing_base;
         output = enclosing;
         if (!helpers.IsEmpty()) helpers.Append("\n");
         helpers.AppendFormatted("%s %s(inout %s left, %s right)\n{\n\t%s;\n\treturn left;\n}\n", left_name.c_str(),
                                 name.c_str(), left_name.c_str(), right_name.c_str(), statement.c_str());
     }
-    output->AppendFormatted("%s(", name.c_str());
+    WriteCall(name.c_str(), node);
     ProcessParserNode(node->left);
     Write(", ");
     ProcessParserNode(node->right);
@@ -642,7 +822,9 @@ void Translator::ProcessSelectionNode(const SelectionNode* node) {
     Write("if (");
     ProcessParserNode(node->condition);
     Write(")\n");
+    int scope = OpenTextScope();
     ProcessAggregateNodeOrStatement(node->then_branch, true);
+    CloseTextScope(scope);
     const ParserNode* else_branch = node->else_branch;
     if (!else_branch) return;
     Write("\n");
@@ -655,9 +837,12 @@ void Translator::ProcessSelectionNode(const SelectionNode* node) {
         ProcessStatement(else_branch, false, false);
     else
         ProcessAggregateNodeOrStatement(else_branch, true);
+    CloseTextScope(scope);
 }
 
 void Translator::ProcessIterationNode(const IterationNode* node) {
+    // A for loop's declaration is visible in its condition, step and body.
+    int scope = OpenTextScope();
     switch (node->kind) {
     case IterationNode::WHILE: ProcessWhileLoop(node); break;
     case IterationNode::FOR: ProcessForLoop(node); break;
@@ -665,6 +850,7 @@ void Translator::ProcessIterationNode(const IterationNode* node) {
     }
     ProcessAggregateNodeOrStatement(node->body, true);
     if (node->kind == IterationNode::DO_WHILE) ProcessWhileLoop(node);
+    CloseTextScope(scope);
 }
 
 void Translator::ProcessForLoop(const IterationNode* node) {

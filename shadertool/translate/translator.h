@@ -12,10 +12,24 @@
 #include "engine/base/narray.h"
 #include "engine/base/nmap.h"
 #include "engine/base/nstring.h"
+#include "shadertool/frontend/name_index.h"
 #include "shadertool/frontend/text_buffer.h"
 #include "shadertool/translate/frontend.h"
 
 namespace ShaderTool {
+
+// The calls a text makes where the source calls no function of that name:
+// an operator, or a built-in the dialect has not, written as a call of
+// another function. Each dialect names the function it calls for each in a
+// table of this order (null where it writes none).
+enum SubstitutedCall : int {
+    CALL_FOR_REMAINDER,       // "%" and "%=" where the dialect reserves "%"
+    CALL_FOR_SATURATE,        // saturate() where the dialect has none
+    CALL_FOR_MATRIX_PRODUCT,  // "*" and "*=" with a matrix
+    CALL_FOR_EQUAL,           // "==" of vectors or matrices, true when all components are
+    CALL_FOR_NOT_EQUAL,       // "!=" of vectors or matrices, true when any component is
+    SUBSTITUTED_CALL_COUNT
+};
 
 class Translator {
 public:
@@ -79,6 +93,23 @@ public:
     bool Succeeded() const { return succeeded; }
     void SetTranslationParameters(int level_mask, ShaderTarget new_target, ShaderType type, unsigned int new_version);
 
+    // The names of the functions this target's texts may call, each once,
+    // as the translator writes them (the built-in table through
+    // GetBuiltInFunctionName, then the substituted calls); helper functions,
+    // whose names all begin with kHelperFunctionPrefix, are not listed.
+    const nArray<nString>& GetCalledNames();
+    // Whether the texts call the function for something the source calls by
+    // another name or writes as an operator (mix for lerp, mul for "*").
+    bool IsSubstitutedCallName(const char* name);
+    // The function the dialect calls for the construct; null for none.
+    const char* GetSubstitutedCallName(SubstitutedCall which) const {
+        return substituted_calls ? substituted_calls[which] : nullptr;
+    }
+    // Whether the dialect's text writes a call for this overload of a
+    // built-in: false where it refuses it or writes a method of a texture
+    // object.
+    virtual bool WritesCallOf(const FunctionNode* overload) const;
+
     static bool IsBitwiseOperator(Operator op);
     // Whether evaluating the expression changes a variable: it holds an
     // assignment, an increment or a decrement, or calls a user function.
@@ -97,19 +128,70 @@ protected:
     // Logs the message as "file(line:column) error: ...", at the node's
     // place in the source.
     void LogErrorAt(const ParserNode* node, const nString& message);
-    // Logs the message the first time `what` is refused in a translation.
+    // Logs the message the first time `what` is refused in a translation;
+    // the At form at the node's place.
     void LogErrorOnce(const nString& what, const nString& message);
-    // Refuses, once per name, a name of the source that the target's text
-    // cannot take (reserved_names.h).
-    void CheckIdentifier(const nString& name);
-    // Whether a user function of this name is refused as one that would
-    // overload a built-in function of the dialect, or take over the calls
-    // the text writes of one; none here.
-    virtual bool IsReservedFunctionName(const char* name) const;
-    // Refuses the names of a function definition that the target cannot
-    // take: the function's, as a name or as one of IsReservedFunctionName,
-    // and its parameters'.
+    void LogErrorOnceAt(const nString& what, const ParserNode* node, const nString& message);
+
+    // --- Names -----------------------------------------------------------------
+    // Every name of the source is checked once, where it is declared: a
+    // name the target's text cannot take (reserved_names.h) is refused at
+    // its declaration, and so is a user function that would overload a
+    // built-in of the dialect or take over a call the text makes. A
+    // variable of the name of a function that the text calls in the
+    // variable's scope is refused at that call: the target's compiler,
+    // unlike ZKSL, takes such a name for the variable. What the translator
+    // knows of a name stands in one table, looked up once per declaration.
+    enum NameKind : unsigned {
+        NAME_RESERVED = 1u << 0,    // a word of the target's row of reserved names
+        NAME_CALLED = 1u << 1,      // the texts may call a function of the name
+        NAME_SUBSTITUTED = 1u << 2, // ... for what the source calls otherwise or writes as an operator
+        // A built-in function of the dialect that a user function may not
+        // take the name of.
+        NAME_BUILT_IN = 1u << 3,
+        // A built-in function that gives the type of its first parameter: a
+        // user function may take its name with that result type only.
+        NAME_TYPE_KEEPING = 1u << 4,
+        // A built-in function that stands in the global scope, where no
+        // global variable may take its name.
+        NAME_GLOBAL_BUILT_IN = 1u << 5,
+    };
+    // Adds what the dialect knows beyond the reserved words and the calls
+    // (NAME_BUILT_IN and the like); nothing here.
+    virtual void AddDialectNames();
+    // Names of a table of literals, which the translator does not copy.
+    void AddNames(const char* const* names, int count, unsigned bits);
+    unsigned NameBits(const char* name) const { return names.Of(name); }
+
+    // Refuses, once per name, a declared name the target cannot take, and
+    // gives what is known of the name.
+    unsigned CheckDeclaredName(const SymbolNode* symbol);
+    // Whether a user function is refused as one that would overload a
+    // built-in function of the dialect, or take over a call the text makes;
+    // here, a function named like a substituted call.
+    virtual bool IsReservedFunctionName(const FunctionNode* function, unsigned bits);
+    // Refuses the names of a function definition or prototype that the
+    // target cannot take: the function's and its parameters'.
     void CheckFunctionNames(const FunctionNode* node);
+    // Writes one item of a declaration list, checking the name it declares.
+    void ProcessDeclarator(const ParserNode* item);
+    // The variable is visible from here in the text until the scope open
+    // now closes. Where the dialect's scope of a variable takes in its own
+    // initializer, the declaration enters it before the initializer.
+    void EnterTextScope(const SymbolNode* variable);
+    void EnterTextScope(const char* name, unsigned bits);
+    int OpenTextScope() const { return text_scope.count; }
+    void CloseTextScope(int mark);
+    // Writes "name(" for a call the text makes, refusing it where a variable
+    // of that name hides the function: every call name goes through here.
+    void WriteCall(const char* name, const ParserNode* call);
+    void WriteSubstitutedCall(SubstitutedCall which, const ParserNode* call);
+    // Whether a variable's scope begins at its name, so that its own
+    // initializer sees it (C's rule, which HLSL keeps), rather than after its
+    // initializer (GLSL's).
+    bool declaration_scope_takes_initializer = false;
+    // The dialect's function for each SubstitutedCall.
+    const char* const* substituted_calls = nullptr;
     nString GetTypeString(const Type& type) const;
     void SetActiveSource(const ParserNode* node);
 
@@ -166,6 +248,8 @@ protected:
     TextBuffer body;
     bool succeeded;
     nArray<nString> refused;
+    // The user functions of the tree being translated.
+    nArray<const char*> user_functions;
     // Whether the pixel stage's input of the POSITION output holds anything
     // (the pixel's window position) on this target.
     bool pixel_position_passed;
@@ -186,6 +270,25 @@ private:
     // The innermost node being walked that has a place in the source, which
     // the nesting error names.
     const ParserNode* located_node = nullptr;
+
+    // What the translator knows of names, built once for its target
+    // (KnowNames); the called names in the order they were found.
+    NameFlags names;
+    nArray<nString> called_names;
+    int names_target = -1;
+    void KnowNames();
+    // The variables visible in the text at the point being written whose
+    // names a call may meet: named like a function the text may call or a
+    // function of the file. Globals stand first; a helper function sees
+    // none (text_scope_base).
+    nArray<const char*> text_scope;
+    int text_scope_globals = 0;
+    int text_scope_base = 0;
+    bool IsUserFunctionName(const char* name) const;
+    // Before the walk: the user functions, and the globals, which the text
+    // declares ahead of every function.
+    void CollectFileNames(const AggregateNode* root);
+    void CheckGlobalName(const SymbolNode* symbol, unsigned bits);
     void ProcessNodeOfItsType(const ParserNode* node);
     void LogNestingError();
     // Writes a binary operator and the chain of same-level operators on its

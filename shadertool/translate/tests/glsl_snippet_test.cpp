@@ -16,6 +16,7 @@
 #include "shadertool/translate/reserved_names.h"
 #include "shadertool/translate/translator_factory.h"
 #include "shadertool/translate/tests/glsl_glslang.h"
+#include "shadertool/translate/tests/language_words.h"
 #include "shadertool/translate/tests/snippet_support.h"
 
 namespace ShaderTool {
@@ -356,10 +357,13 @@ TEST(GLSLSnippets, PassOnlyVaryingsTheDialectCanExpress) {
 
 // The ES dialects forbid a shader to redefine a built-in function (ES 3.00
 // to overload one too): a user function of a built-in's name is refused.
-// GLSL 1.20 and 1.40 let a user function of a built-in's signature take its
-// calls over, so there the names the texts themselves call in place of
-// other ZKSL names and operators are refused ("%" is mod() in GLSL 1.20,
-// lerp is mix); other built-ins may be overloaded.
+// A desktop compiler takes a user function of a built-in's name for every
+// call of that name, so a user function named like any function the text
+// calls is refused there, whether the source calls it or not: a ZKSL
+// built-in of the same name (sin), one the text calls for another ZKSL
+// built-in (mix for lerp, inversesqrt for rsqrt, the sampling functions)
+// or for an operator (mod for "%" in GLSL 1.20). Other built-ins may be
+// overloaded there, or redefined with the result type they have.
 TEST(GLSLSnippets, RefuseUserFunctionsNamedLikeBuiltInsTheTextMightCall) {
     const char* zksl_name = "float sin(int x)\n{\n\treturn 1.0;\n}\nvoid main()\n{\n\toutput.color = float4(sin(2), sin(1.0), 0.0, 1.0);\n}\n";
     const char* glsl_name = "float mix(int x)\n{\n\treturn 1.0;\n}\nvoid main()\n{\n\toutput.color = float4(mix(2));\n}\n";
@@ -368,19 +372,68 @@ TEST(GLSLSnippets, RefuseUserFunctionsNamedLikeBuiltInsTheTextMightCall) {
     const char* user_mod = "float mod(float x, float y)\n{\n\treturn 0.0;\n}\nvoid main()\n{\n\tint i = 7 % 4;\n\toutput.color = float4(mod(0.5, 0.25), float(i), 0.0, 1.0);\n}\n";
     const char* user_atan = "float atan(float y, float x)\n{\n\treturn 0.0;\n}\nvoid main()\n{\n\toutput.color = float4(atan2(0.5, 0.25), atan(0.5, 0.25), 0.0, 1.0);\n}\n";
     const char* user_clamp = "float2 clamp(float2 x, float a, float b)\n{\n\treturn x;\n}\nvoid main()\n{\n\toutput.color = float4(saturate(input.uv), 0.0, 1.0);\n}\n";
+    const char* user_inversesqrt = "float inversesqrt(float x)\n{\n\treturn 7.0;\n}\nvoid main()\n{\n\toutput.color = float4(rsqrt(4.0));\n}\n";
+    // A desktop compiler refuses a function of a built-in's parameters with
+    // another result type: isnan(float) gives a bool.
+    const char* user_isnan = "float isnan(float x)\n{\n\treturn 7.0;\n}\nvoid main()\n{\n\toutput.color = float4(isnan(1.0));\n}\n";
+    const char* user_trunc = "float trunc(float x)\n{\n\treturn 7.0;\n}\nvoid main()\n{\n\toutput.color = float4(trunc(1.0));\n}\n";
+    const char* user_trunc2 = "float trunc(float2 x)\n{\n\treturn 7.0;\n}\nvoid main()\n{\n\toutput.color = float4(trunc(input.uv));\n}\n";
+    // Mesa takes a call of an atomic function for its own in every dialect.
+    const char* user_atomic = "float atomicAdd(float x)\n{\n\treturn 7.0;\n}\nvoid main()\n{\n\toutput.color = float4(atomicAdd(1.0));\n}\n";
+#define REFUSED(name) "snippet.zksl(1:7) error: function '" name "' would overload a built-in function.\n"
     const Snippet cases[] = {
-        {"ZKSL built-in", kES, kPixel, zksl_name, "Error: function 'sin' would overload a built-in function.\n", true},
-        {"ZKSL built-in", kDesktop, kPixel, zksl_name, "float sin(int x)\n{"},
-        {"GLSL built-in the texts call", kAllGL, kPixel, glsl_name, "Error: function 'mix' would overload a built-in function.\n", true},
-        {"GLSL built-in", kES, kPixel, glsl_only, "Error: function 'faceforward' would overload a built-in function.\n", true},
+        {"ZKSL built-in", kAllGL, kPixel, zksl_name, REFUSED("sin"), true},
+        {"GLSL built-in the texts call", kAllGL, kPixel, glsl_name, REFUSED("mix"), true},
+        {"GLSL built-in", kES, kPixel, glsl_only, REFUSED("faceforward"), true},
         {"GLSL built-in", kDesktop, kPixel, glsl_only, "float faceforward(float x)\n{"},
         {"not a GLSL built-in", kAllGL, kPixel, other_name, "float lerp(int x)\n{"},
-        {"user mod", kES | GLSL21, kPixel, user_mod, "Error: function 'mod' would overload a built-in function.\n", true},
+        {"user mod", kES | GLSL21, kPixel, user_mod, REFUSED("mod"), true},
         {"user mod", GLSL31, kPixel, user_mod, "int i = 7 % 4;"},
-        {"user atan", kAllGL, kPixel, user_atan, "Error: function 'atan' would overload a built-in function.\n", true},
-        {"user clamp", kAllGL, kPixel, user_clamp, "Error: function 'clamp' would overload a built-in function.\n", true},
+        {"user atan", kAllGL, kPixel, user_atan, REFUSED("atan"), true},
+        {"user clamp", kAllGL, kPixel, user_clamp,
+         "snippet.zksl(1:8) error: function 'clamp' would overload a built-in function.\n", true},
+        {"user inversesqrt", kAllGL, kPixel, user_inversesqrt, REFUSED("inversesqrt"), true},
+        {"another result type", kDesktop | ESSL30, kPixel, user_isnan, REFUSED("isnan"), true},
+        {"the same result type", kDesktop, kPixel, user_trunc, "float trunc(float x)\n{"},
+        {"the same result type", ESSL30, kPixel, user_trunc, REFUSED("trunc"), true},
+        {"a result of another type than the parameter", kDesktop | ESSL30, kPixel, user_trunc2, REFUSED("trunc"), true},
+        // ES 1.00 has neither.
+        {"not an ES 1.00 built-in", ESSL20, kPixel, user_isnan, "float isnan(float x)\n{"},
+        {"not an ES 1.00 built-in", ESSL20, kPixel, user_trunc2, "float trunc(vec2 x)\n{"},
+        {"atomic function", kAllGL, kPixel, user_atomic, REFUSED("atomicAdd"), true},
     };
+#undef REFUSED
     CHECK_SNIPPETS(cases);
+}
+
+// A user function named like a sampling function the text calls hides the
+// built-in, and the text's own call then finds no function that takes a
+// sampler: GLSL 1.20's names carry the texture kind and the way the level
+// is chosen, GLSL 1.40's do not. ES 3.00 refuses every ES 1.00 name.
+TEST(GLSLSnippets, RefuseUserFunctionsNamedLikeTheSamplingFunctions) {
+    struct Case {
+        const char* name;
+        int targets;
+    };
+    const Case cases[] = {
+        {"texture2D", GLSL21 | kES},      {"texture2DLod", GLSL21 | kES},    {"texture2DGrad", GLSL21},
+        {"texture2DLodOffset", GLSL21},   {"texture3DLod", GLSL21 | ESSL30}, {"textureCubeGrad", GLSL21},
+        {"texture3DLodOffset", GLSL21},   {"textureCube", GLSL21 | kES},     {"texture", kGL3},
+        {"textureLod", kGL3},             {"textureGrad", kGL3},             {"textureLodOffset", kGL3},
+        {"textureCubeLodOffset", 0},
+    };
+    for (const Case& c : cases) {
+        std::string code = std::string("float4 ") + c.name + "(float4 s, float2 uv)\n{\n\treturn s;\n}\nvoid main()\n{\n" +
+                           "\toutput.color = " + c.name + "(constants.tint, input.uv);\n}\n";
+        std::string refusal =
+            std::string("snippet.zksl(1:8) error: function '") + c.name + "' would overload a built-in function.\n";
+        std::string head = std::string("vec4 ") + c.name + "(vec4 s, vec2 uv)\n{";
+        for (int target : kGLTargets) {
+            bool refused = (c.targets & target) != 0;
+            Snippet snippet = {c.name, target, kPixel, code.c_str(), refused ? refusal.c_str() : head.c_str(), refused};
+            CheckOutcome(snippet, target, Translate(target, kPixel, code.c_str()), CompilesWithGlslang);
+        }
+    }
 }
 
 // Every name of the ES 3.00 list is one the reference compiler refuses to
@@ -429,6 +482,28 @@ TEST(GLSLSnippets, ES1BuiltInFunctionListHoldsOnlyBuiltIns) {
                            name + "(" + call->arguments + ");\n\tgl_Position = vec4(v, 1.0);\n}\n";
         std::string messages;
         EXPECT_TRUE(CompilesWithGlslang(ESSL20, kVertex, text.c_str(), &messages)) << name << "\n" << messages;
+    }
+}
+
+// Both lists hold every built-in function of their language, as the
+// tests' own account of the languages lists them: a built-in left out could
+// be redefined by a user function, which the ES compilers refuse.
+TEST(GLSLSnippets, ESBuiltInFunctionListsHoldEveryBuiltIn) {
+    struct List {
+        const char* language;
+        const char* const* names;
+        int count;
+    };
+    const List lists[] = {
+        {"GLSL ES 1.00", ESSL20_BUILT_IN_FUNCTIONS, ESSL20_BUILT_IN_FUNCTION_COUNT},
+        {"GLSL ES 3.00", ESSL30_BUILT_IN_FUNCTIONS, ESSL30_BUILT_IN_FUNCTION_COUNT},
+    };
+    for (const List& list : lists) {
+        const LanguageWords* words = FindLanguageWords(list.language);
+        ASSERT_NE(words, nullptr) << list.language;
+        std::set<std::string> listed(list.names, list.names + list.count);
+        for (const char* const* name = words->functions; *name; ++name)
+            EXPECT_EQ(listed.count(*name), 1u) << list.language << ": " << *name;
     }
 }
 
@@ -508,35 +583,47 @@ TEST(GLSLSnippets, RefuseEveryNameTheTextsWriteOfTheirOwn) {
     }
 }
 
-// Names that ZKSL allows and GLSL reserves are refused, once each, rather
-// than written into text no GLSL compiler takes.
+// Names that ZKSL allows and GLSL reserves are refused where they are
+// declared, once each, rather than written into text no GLSL compiler takes.
 TEST(GLSLSnippets, RefuseNamesGLSLReserves) {
     const Snippet cases[] = {
-        {"qualifier word", kAllGL, kPixel, "float flat = 1.0;\noutput.color *= flat;", "Error: identifier 'flat' is not supported.\n", true},
-        {"type word", kAllGL, kPixel, "float3 vec3 = constants.tint.xyz;\noutput.color.xyz = vec3;", "Error: identifier 'vec3' is not supported.\n", true},
-        {"gl_ prefix", kAllGL, kPixel, "float gl_Depth = 1.0;", "Error: identifier 'gl_Depth' is not supported.\n", true},
-        {"double underscore", kAllGL, kPixel, "float a__b = 1.0;", "Error: identifier 'a__b' is not supported.\n", true},
+        {"qualifier word", kAllGL, kPixel, "float flat = 1.0;\noutput.color *= flat;", "snippet.zksl(4:7) error: identifier 'flat' is not supported.\n", true},
+        {"type word", kAllGL, kPixel, "float3 vec3 = constants.tint.xyz;\noutput.color.xyz = vec3;", "snippet.zksl(4:8) error: identifier 'vec3' is not supported.\n", true},
+        {"later type word", kAllGL, kPixel, "float image2D = 1.0;\nfloat dmat2 = image2D;\noutput.color *= dmat2;",
+         "snippet.zksl(4:7) error: identifier 'image2D' is not supported.\nsnippet.zksl(5:7) error: identifier 'dmat2' is not supported.\n", true},
+        {"memory qualifier", kAllGL, kPixel, "float coherent = 1.0;\nfloat atomic_uint = coherent;\noutput.color *= atomic_uint;",
+         "snippet.zksl(4:7) error: identifier 'coherent' is not supported.\nsnippet.zksl(5:7) error: identifier 'atomic_uint' is not supported.\n", true},
+        {"gl_ prefix", kAllGL, kPixel, "float gl_Depth = 1.0;", "snippet.zksl(4:7) error: identifier 'gl_Depth' is not supported.\n", true},
+        {"double underscore", kAllGL, kPixel, "float a__b = 1.0;", "snippet.zksl(4:7) error: identifier 'a__b' is not supported.\n", true},
         {"function and parameter", kAllGL, kPixel,
          "float filter(float varying)\n{\n\treturn varying;\n}\nvoid main()\n{\n\toutput.color = constants.tint * filter(0.5);\n}\n",
-         "Error: identifier 'filter' is not supported.\nError: identifier 'varying' is not supported.\n", true},
+         "snippet.zksl(1:7) error: identifier 'filter' is not supported.\nsnippet.zksl(1:20) error: identifier 'varying' is not supported.\n", true},
+        // The name is checked where it is declared, once, whether it is read
+        // or not.
+        {"unread parameter", kAllGL, kPixel,
+         "float shade(float filter)\n{\n\treturn 0.5;\n}\nvoid main()\n{\n\toutput.color = constants.tint * shade(1.0);\n}\n",
+         "snippet.zksl(1:19) error: identifier 'filter' is not supported.\n", true},
+        {"unread variable", kAllGL, kPixel, "float flat = 1.0;", "snippet.zksl(4:7) error: identifier 'flat' is not supported.\n", true},
+        {"twice", kAllGL, kPixel, "float flat = 1.0;\nif (flat > 0.5)\n{\n\tfloat flat2 = flat;\n}\nfor (float flat3 = 0.0; flat3 < 1.0; flat3 += 1.0)\n\toutput.color.x = flat;",
+         "snippet.zksl(4:7) error: identifier 'flat' is not supported.\n", true},
         {"ordinary names", kAllGL, kPixel, "float flatness = 1.0;\nfloat vec = flatness;", "float flatness = 1.0"},
         {"a helper's name", kAllGL, kVertex, "int _assign_mod_int_int = 1;",
-         "Error: identifier '_assign_mod_int_int' is not supported.\n", true},
+         "snippet.zksl(5:5) error: identifier '_assign_mod_int_int' is not supported.\n", true},
         // The texts name the Shader XML's values with prefixes; a name of the
         // source with one would stand in their place.
         {"a constant's name", kAllGL, kPixel, "float4 _const_tint = constants.tint * 0.5;\noutput.color = _const_tint;",
-         "Error: identifier '_const_tint' is not supported.\n", true},
+         "snippet.zksl(4:8) error: identifier '_const_tint' is not supported.\n", true},
         {"an input's name", kAllGL, kVertex, "float4 _in_position = input.position * 0.5;\noutput.screen = _in_position;",
-         "Error: identifier '_in_position' is not supported.\n", true},
+         "snippet.zksl(5:8) error: identifier '_in_position' is not supported.\n", true},
         {"a varying's name", kAllGL, kPixel, "float2 _vary_uv = input.uv * 0.5;\noutput.color.xy = _vary_uv;",
-         "Error: identifier '_vary_uv' is not supported.\n", true},
+         "snippet.zksl(4:8) error: identifier '_vary_uv' is not supported.\n", true},
         {"a pixel output's name", kAllGL, kPixel, "float4 _out_color = constants.tint;\noutput.color = _out_color;",
-         "Error: identifier '_out_color' is not supported.\n", true},
+         "snippet.zksl(4:8) error: identifier '_out_color' is not supported.\n", true},
         {"a texture's name", kAllGL, kPixel, "float4 _tex_albedo = sampleTexture(texture.albedo, input.uv);",
-         "Error: identifier '_tex_albedo' is not supported.\n", true},
+         "snippet.zksl(4:8) error: identifier '_tex_albedo' is not supported.\n", true},
         {"prefixed function and parameter", kAllGL, kPixel,
          "float _const_half(float _tex_x)\n{\n\treturn _tex_x * 0.5;\n}\nvoid main()\n{\n\toutput.color = float4(_const_half(1.0));\n}\n",
-         "Error: identifier '_const_half' is not supported.\nError: identifier '_tex_x' is not supported.\n", true},
+         "snippet.zksl(1:7) error: identifier '_const_half' is not supported.\nsnippet.zksl(1:25) error: identifier '_tex_x' is not supported.\n", true},
         {"names near the prefixes", kAllGL, kPixel,
          "float _const = 1.0;\nfloat const_tint = _const;\nfloat _smp_albedo = const_tint;\nfloat _facing = _smp_albedo;\n"
          "float _texture = _facing;\nfloat _cond_0 = _texture;\noutput.color *= _cond_0;",
@@ -579,6 +666,82 @@ TEST(GLSLSnippets, WriteConditionalOperandsWithSideEffectsAsTheyStand) {
             if (c.targets & target)
                 CheckOutcome(snippet, target, TranslateSnippet(MakeInfo(target), target, 0, kVertex, source), CompilesWithGlslang);
     }
+}
+
+// The GLSL compilers, unlike ZKSL, take a name for the variable wherever a
+// variable of that name is visible, also where the text calls a function
+// of the name: such a variable is refused at the call, on each target whose
+// text makes it. A variable's scope in GLSL begins after its initializer.
+TEST(GLSLSnippets, RefuseVariablesThatHideAFunctionTheTextCalls) {
+#define HIDES SNIPPET_HIDES
+#define GLOBAL_BUILT_IN(place, name) "snippet.zksl(" place ") error: global variable '" name "' has the name of a built-in function of target 'ESSL30'.\n"
+    const char* user_shade = "float shade(float x)\n{\n\treturn x * 2.0;\n}\nvoid main()\n{\n\toutput.color = constants.tint;\n"
+                             "\tfloat r = shade(0.25);\n\tfloat shade = r;\n\toutput.color.x = shade(shade);\n}\n";
+    const char* parameter = "float half_floor(float floor)\n{\n\treturn floor(floor * 0.5);\n}\nvoid main()\n{\n"
+                            "\toutput.color = constants.tint * half_floor(3.0);\n}\n";
+    const char* global = "float mix = 0.25;\nvoid main()\n{\n\toutput.color = constants.tint * lerp(2.0, 6.0, mix);\n}\n";
+    const char* later_global = "float scaled(float x)\n{\n\treturn floor(x);\n}\nfloat floor = 2.0;\nvoid main()\n{\n"
+                               "\toutput.color = constants.tint * scaled(floor);\n}\n";
+    const Snippet cases[] = {
+        // Built-ins the texts call under another name.
+        {"mix", kAllGL, kPixel, "float mix = 0.25;\nfloat r = lerp(2.0, 6.0, mix);\noutput.color.x = r;", HIDES("5:15", "mix"), true},
+        {"fract", kAllGL, kPixel, "float fract = frac(input.uv.x);\noutput.color.x = frac(fract);", HIDES("5:22", "fract"), true},
+        {"inversesqrt", kAllGL, kPixel, "float inversesqrt = 4.0;\noutput.color.x = rsqrt(inversesqrt);", HIDES("5:23", "inversesqrt"), true},
+        {"clamp", kAllGL, kPixel, "float clamp = 1.5;\noutput.color.x = saturate(clamp);", HIDES("5:26", "clamp"), true},
+        {"atan", kAllGL, kPixel, "float atan = 1.0;\noutput.color.x = atan2(atan, 2.0);", HIDES("5:23", "atan"), true},
+        {"mod", kGL2, kPixel, "float mod = 1.0;\nint i = 7 % 4;\noutput.color.x = mod + float(i);", HIDES("5:11", "mod"), true},
+        {"mod", kGL3, kPixel, "float mod = 1.0;\nint i = 7 % 4;\noutput.color.x = mod + float(i);", "int i = 7 % 4;"},
+        {"texture2D", kGL2, kPixel, "float texture2D = 1.0;\noutput.color = sampleTexture(texture.albedo, input.uv) * texture2D;", HIDES("5:29", "texture2D"), true},
+        {"textureCube", kGL2, kPixel, "float textureCube = 1.0;\noutput.color = sampleTexture(texture.sky, float3(input.uv, 1.0)) * textureCube;", HIDES("5:29", "textureCube"), true},
+        {"textureLod", kGL3, kPixel, "float textureLod = 0.0;\noutput.color = sampleTextureLod(texture.albedo, input.uv, textureLod);", HIDES("5:32", "textureLod"), true},
+        {"texture2DLod", GLSL21, kPixel, "float texture2DLod = 0.0;\noutput.color = sampleTextureLod(texture.albedo, input.uv, texture2DLod);", HIDES("5:32", "texture2DLod"), true},
+        // A ZKSL built-in the texts call under its name, a user function.
+        {"floor", kAllGL, kPixel, "float floor = 1.5;\noutput.color.x = floor(floor);", HIDES("5:23", "floor"), true},
+        {"distance", kAllGL, kPixel,
+         "float distance = distance(input.uv, float2(0.5, 0.5));\nfloat d2 = distance(input.uv, float2(0.0, 0.0));\noutput.color.x = distance + d2;",
+         HIDES("5:20", "distance"), true},
+        {"user function", kAllGL, kPixel, user_shade, HIDES("10:27", "shade"), true},
+        {"parameter", kAllGL, kPixel, parameter, HIDES("3:17", "floor"), true},
+        {"global", kAllGL & ~ESSL30, kPixel, global, HIDES("4:41", "mix"), true},
+        {"global", ESSL30, kPixel, global, GLOBAL_BUILT_IN("1:7", "mix") HIDES("4:41", "mix"), true},
+        // The text declares the globals ahead of every function.
+        {"global after the call", kAllGL & ~ESSL30, kPixel, later_global, HIDES("3:17", "floor"), true},
+        {"global after the call", ESSL30, kPixel, later_global, GLOBAL_BUILT_IN("5:7", "floor") HIDES("3:17", "floor"), true},
+        // The text writes lerp as mix: a variable lerp hides nothing.
+        {"lerp", kAllGL, kPixel, "float lerp = 0.25;\noutput.color.x = lerp(2.0, 6.0, lerp);", "mix(2.0"},
+        // Outside the variable's scope, and before it, the call is the
+        // function's; so is a call in its own initializer.
+        {"another scope", kAllGL, kPixel, "if (input.uv.x > 0.5)\n{\n\tfloat floor = 1.5;\n\toutput.color.x = floor;\n}\noutput.color.y = floor(2.5);", "floor(2.5"},
+        {"before the declaration", kAllGL, kPixel, "float r = floor(2.5);\nfloat floor = r;\noutput.color.x = floor;", "floor(2.5"},
+        {"initializer", kAllGL, kPixel, "float floor = floor(2.5);\noutput.color.x = floor;", "floor(2.5"},
+        // ES 1.00 sets an array's elements after its declaration.
+        {"array initializer", ESSL20, kPixel, "float floor[2] = {floor(1.5), 2.0};\noutput.color.x = floor[0];", HIDES("4:24", "floor"), true},
+        {"array initializer", kDesktop | ESSL30, kPixel, "float floor[2] = {floor(1.5), 2.0};\noutput.color.x = floor[0];", "floor(1.5"},
+        {"a for loop's variable", kAllGL, kPixel, "for (float floor = 0.0; floor < 1.0; floor += 1.0)\n\toutput.color.x = floor(floor);", HIDES("5:27", "floor"), true},
+        // A name the function does not call is an ordinary name.
+        {"no call of it", kAllGL, kPixel, "float length = 2.0;\nfloat distance = length * 2.0;\noutput.color.x = distance;", "float distance = length * 2.0"},
+    };
+#undef HIDES
+#undef GLOBAL_BUILT_IN
+    CHECK_SNIPPETS(cases);
+}
+
+// A global variable shares the text's global scope with its functions, and
+// ES 3.00 keeps its built-in functions there.
+TEST(GLSLSnippets, RefuseGlobalsNamedLikeFunctions) {
+    const char* user = "float shade = 0.5;\nfloat shade(float x)\n{\n\treturn x;\n}\nvoid main()\n{\n"
+                       "\toutput.color = constants.tint * shade(0.5);\n}\n";
+    const char* built_in = "float length = 0.5;\nvoid main()\n{\n\toutput.color = constants.tint * length;\n}\n";
+    const Snippet cases[] = {
+        {"user function", kAllGL, kPixel, user,
+         "snippet.zksl(1:7) error: global variable 'shade' has the name of a function.\nsnippet.zksl(8:42) error: variable 'shade' "
+         "hides the function of that name, which the text for target '%s' calls here.\n",
+         true},
+        {"built-in", ESSL30, kPixel, built_in,
+         "snippet.zksl(1:7) error: global variable 'length' has the name of a built-in function of target 'ESSL30'.\n", true},
+        {"built-in", kDesktop | ESSL20, kPixel, built_in, "float length = 0.5"},
+    };
+    CHECK_SNIPPETS(cases);
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ TEST(GLSLTranslators, ForgetTheLastTranslation) {
     for (int i = 0; i < 2; ++i) {
         log.Clear();
         Tree tree;
-        AggregateNode* root = tree.List({tree.Main({tree.Assign(tree.Sym("flat"), tree.Lit("1.0f"))})});
+        AggregateNode* root = tree.List({tree.Main({tree.Decl(F(), {tree.Init("flat", F(), tree.Lit("1.0f"))})})});
         EXPECT_FALSE(translator.Translate(MakeInfo(), GLSL21, 0, VERTEX_SHADER, root));
         EXPECT_STREQ(log.GetText(), "Error: identifier 'flat' is not supported.\n");
     }

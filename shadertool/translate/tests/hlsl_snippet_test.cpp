@@ -254,52 +254,59 @@ TEST(HLSLSnippets, CompareVectorsAndMatricesAsAWhole) {
 }
 
 // Names that ZKSL allows and an HLSL dialect reserves (or that name the
-// entry point's structures) are refused, once each, rather than written into
-// text that does not compile.
+// entry point's structures) are refused where they are declared, once each,
+// rather than written into text that does not compile.
 TEST(HLSLSnippets, RefuseNamesTheDialectReserves) {
     const Snippet cases[] = {
-        {"buffer word", kAllHLSL, kPixel, "float cbuffer = 1.0;\noutput.color *= cbuffer;", "Error: identifier 'cbuffer' is not supported.\n", true},
+        {"buffer word", kAllHLSL, kPixel, "float cbuffer = 1.0;\noutput.color *= cbuffer;", "snippet.zksl(4:7) error: identifier 'cbuffer' is not supported.\n", true},
         {"type words", kAllHLSL, kPixel, "float4 vector = constants.tint;\nfloat matrix = vector.x;",
-         "Error: identifier 'vector' is not supported.\nError: identifier 'matrix' is not supported.\n", true},
+         "snippet.zksl(4:8) error: identifier 'vector' is not supported.\nsnippet.zksl(5:7) error: identifier 'matrix' is not supported.\n", true},
         {"sized type names", kAllHLSL, kPixel, "float4 half4 = constants.tint;\nfloat float2x3 = half4.x;",
-         "Error: identifier 'half4' is not supported.\nError: identifier 'float2x3' is not supported.\n", true},
+         "snippet.zksl(4:8) error: identifier 'half4' is not supported.\nsnippet.zksl(5:7) error: identifier 'float2x3' is not supported.\n", true},
         {"sized names of each dialect's scalars", HLSL9 | HLSL11, kPixel, "float min16float4 = 1.0;\nfloat dword3x1 = 1.0;",
-         "Error: identifier 'min16float4' is not supported.\nError: identifier 'dword3x1' is not supported.\n", true},
-        {"sized name of a PSSL scalar", PSSL, kPixel, "float ushort2 = 1.0;", "Error: identifier 'ushort2' is not supported.\n", true},
+         "snippet.zksl(4:7) error: identifier 'min16float4' is not supported.\nsnippet.zksl(5:7) error: identifier 'dword3x1' is not supported.\n", true},
+        {"sized name of a PSSL scalar", PSSL, kPixel, "float ushort2 = 1.0;\nfloat min16float4 = 1.0;",
+         "snippet.zksl(4:7) error: identifier 'ushort2' is not supported.\nsnippet.zksl(5:7) error: identifier 'min16float4' is not supported.\n", true},
         {"sized name of another dialect's scalar", HLSL9 | HLSL11, kPixel, "float ushort2 = 1.0;\noutput.color *= ushort2;",
          "float ushort2 = 1.0f;"},
-        {"qualifier", kAllHLSL, kPixel, "float uniform = 1.0;", "Error: identifier 'uniform' is not supported.\n", true},
-        {"sampler", kAllHLSL, kPixel, "float sampler = 1.0;", "Error: identifier 'sampler' is not supported.\n", true},
+        {"qualifier", kAllHLSL, kPixel, "float uniform = 1.0;", "snippet.zksl(4:7) error: identifier 'uniform' is not supported.\n", true},
+        {"sampler", kAllHLSL, kPixel, "float sampler = 1.0;", "snippet.zksl(4:7) error: identifier 'sampler' is not supported.\n", true},
         {"structure of the entry point", kAllHLSL, kVertex, "float VertexInput = 1.0;",
-         "Error: identifier 'VertexInput' is not supported.\n", true},
-        {"constant buffer name", kObjects, kPixel, "float Constants = 1.0;", "Error: identifier 'Constants' is not supported.\n", true},
-        {"PSSL buffer type", PSSL, kPixel, "float RegularBuffer = 1.0;", "Error: identifier 'RegularBuffer' is not supported.\n", true},
+         "snippet.zksl(6:7) error: identifier 'VertexInput' is not supported.\n", true},
+        {"constant buffer name", kObjects, kPixel, "float Constants = 1.0;", "snippet.zksl(4:7) error: identifier 'Constants' is not supported.\n", true},
+        {"PSSL buffer type", PSSL, kPixel, "float RegularBuffer = 1.0;", "snippet.zksl(4:7) error: identifier 'RegularBuffer' is not supported.\n", true},
+        {"later words", kAllHLSL, kPixel, "float globallycoherent = 1.0;\nfloat ConstantBuffer = globallycoherent;",
+         "snippet.zksl(4:7) error: identifier 'globallycoherent' is not supported.\nsnippet.zksl(5:7) error: identifier 'ConstantBuffer' is not supported.\n", true},
+        // Where it is declared, whether it is read or not.
+        {"unread parameter", kAllHLSL, kPixel,
+         "float shade(float half)\n{\n\treturn 0.5;\n}\nvoid main()\n{\n\toutput.color = constants.tint * shade(1.0);\n}\n",
+         "snippet.zksl(1:19) error: identifier 'half' is not supported.\n", true},
         {"function and parameter", kAllHLSL, kPixel,
          "float linear(float point)\n{\n\treturn point;\n}\nvoid main()\n{\n\toutput.color = constants.tint * linear(0.5);\n}\n",
-         "Error: identifier 'linear' is not supported.\nError: identifier 'point' is not supported.\n", true},
+         "snippet.zksl(1:7) error: identifier 'linear' is not supported.\nsnippet.zksl(1:20) error: identifier 'point' is not supported.\n", true},
         {"ordinary names", kAllHLSL, kPixel, "float half5 = 1.0;\nfloat vectors = half5;\nfloat Constant = vectors;\nfloat RegularBuffers = Constant;\noutput.color *= RegularBuffers;",
          "float half5 = 1.0f;"},
         {"a word of another dialect", HLSL9, kPixel, "float RegularBuffer = 1.0;\noutput.color *= RegularBuffer;", "float RegularBuffer = 1.0f;"},
         {"a helper's name", kAllHLSL, kVertex, "float4 _assign_mul_float4_float4x4 = input.position;",
-         "Error: identifier '_assign_mul_float4_float4x4' is not supported.\n", true},
-        {"a temporary's name", kAllHLSL, kVertex, "int _cond_0 = 1;", "Error: identifier '_cond_0' is not supported.\n", true},
+         "snippet.zksl(6:8) error: identifier '_assign_mul_float4_float4x4' is not supported.\n", true},
+        {"a temporary's name", kAllHLSL, kVertex, "int _cond_0 = 1;", "snippet.zksl(6:5) error: identifier '_cond_0' is not supported.\n", true},
         // The texts name the Shader XML's values with prefixes; a name of the
         // source with one would stand in their place ("float4x4 _const_world
         // = _const_world;" reads the new variable).
         {"a constant's name", kAllHLSL, kVertex,
          "float4x4 _const_world = constants.world;\noutput.screen = input.position * _const_world;",
-         "Error: identifier '_const_world' is not supported.\n", true},
+         "snippet.zksl(6:10) error: identifier '_const_world' is not supported.\n", true},
         {"a texture's name", kAllHLSL, kPixel, "float4 _tex_albedo = sampleTexture(texture.albedo, input.uv);",
-         "Error: identifier '_tex_albedo' is not supported.\n", true},
+         "snippet.zksl(4:8) error: identifier '_tex_albedo' is not supported.\n", true},
         {"a sampler state's name", kAllHLSL, kPixel, "float _smp_albedo = 1.0;",
-         "Error: identifier '_smp_albedo' is not supported.\n", true},
+         "snippet.zksl(4:7) error: identifier '_smp_albedo' is not supported.\n", true},
         {"a special input's member", kAllHLSL, kPixel, "float _facing = input.face_direction;",
-         "Error: identifier '_facing' is not supported.\n", true},
+         "snippet.zksl(4:7) error: identifier '_facing' is not supported.\n", true},
         {"the special inputs' members", kAllHLSL, kVertex, "int _instance_id = 1;\nint _vertex_id = _instance_id;",
-         "Error: identifier '_instance_id' is not supported.\nError: identifier '_vertex_id' is not supported.\n", true},
+         "snippet.zksl(6:5) error: identifier '_instance_id' is not supported.\nsnippet.zksl(7:5) error: identifier '_vertex_id' is not supported.\n", true},
         {"prefixed function and parameter", kAllHLSL, kPixel,
          "float _const_half(float _smp_x)\n{\n\treturn _smp_x * 0.5;\n}\nvoid main()\n{\n\toutput.color = float4(_const_half(1.0));\n}\n",
-         "Error: identifier '_const_half' is not supported.\nError: identifier '_smp_x' is not supported.\n", true},
+         "snippet.zksl(1:7) error: identifier '_const_half' is not supported.\nsnippet.zksl(1:25) error: identifier '_smp_x' is not supported.\n", true},
         {"names near the prefixes", kAllHLSL, kPixel,
          "float _const = 1.0;\nfloat const_tint = _const;\nfloat _in_uv = const_tint;\nfloat _vary_uv = _in_uv;\n"
          "float _out_color = _vary_uv;\nfloat _facings = _out_color;\nfloat _cond = _facings;\noutput.color *= _cond;",
@@ -383,24 +390,63 @@ TEST(HLSLSnippets, RefuseUserFunctionsNamedLikeIntrinsicsTheTextCalls) {
         "float4 multiply(float4 v, float4x4 m)\n{\n\treturn v * m;\n}\nvoid main()\n{\n\toutput.screen = "
         "multiply(input.position, constants.world);\n\toutput.uv = input.position.xy;\n\toutput.shade = input.position;\n}\n";
     const Snippet cases[] = {
-        {"mul", kAllHLSL, kVertex, user_mul, "Error: function 'mul' would overload a built-in function.\n", true},
-        {"all", kAllHLSL, kPixel, user_all, "Error: function 'all' would overload a built-in function.\n", true},
-        {"any", kAllHLSL, kPixel, user_any, "Error: function 'any' would overload a built-in function.\n", true},
-        {"sampling function", HLSL9, kPixel, user_tex2D, "Error: function 'tex2D' would overload a built-in function.\n", true},
+        {"mul", kAllHLSL, kVertex, user_mul, "snippet.zksl(1:8) error: function 'mul' would overload a built-in function.\n", true},
+        {"all", kAllHLSL, kPixel, user_all, "snippet.zksl(1:6) error: function 'all' would overload a built-in function.\n", true},
+        {"any", kAllHLSL, kPixel, user_any, "snippet.zksl(1:6) error: function 'any' would overload a built-in function.\n", true},
+        {"sampling function", HLSL9, kPixel, user_tex2D, "snippet.zksl(1:8) error: function 'tex2D' would overload a built-in function.\n", true},
         {"sampling function", kObjects, kPixel, user_tex2D, "float4 tex2D(float4 s, float2 uv)\n{"},
         {"sampling function with a level", HLSL9, kPixel, user_texCUBElod,
-         "Error: function 'texCUBElod' would overload a built-in function.\n", true},
+         "snippet.zksl(1:8) error: function 'texCUBElod' would overload a built-in function.\n", true},
         {"another name", kAllHLSL, kVertex, other_name, "float4 multiply(float4 v, float4x4 m)\n{\n\treturn mul(v, m);"},
     };
     CHECK_SNIPPETS(cases);
 }
 
-// Each name of the dialects' lists is an intrinsic whose call, as the texts
-// write it, glslangValidator's HLSL front end hands to a user function of
-// that name: its tree calls the user function, or the compile fails on the
-// sampler the user function cannot take. Without the user function the
-// call is no call of a function of the text.
-TEST(HLSLSnippets, IntrinsicListsHoldOnlyCallsAUserFunctionTakesOver) {
+// HLSL, unlike ZKSL, takes a name for the variable wherever a variable of
+// that name is visible, also where the text calls a function of the name,
+// and, as in C, a variable is visible in its own initializer: such a
+// variable is refused at the call. The entry point's parameter and result,
+// input and output, are variables of the text too.
+TEST(HLSLSnippets, RefuseVariablesThatHideAFunctionTheTextCalls) {
+#define HIDES SNIPPET_HIDES
+    const char* user_shade = "float shade(float x)\n{\n\treturn x * 2.0;\n}\nvoid main()\n{\n\toutput.color = constants.tint;\n"
+                             "\tfloat shade = shade(0.25);\n\toutput.color.x = shade;\n}\n";
+    const char* user_input = "float input(float x)\n{\n\treturn x;\n}\nvoid main()\n{\n\toutput.color = constants.tint * input(0.5);\n}\n";
+    const char* user_input_elsewhere = "float input(float x)\n{\n\treturn x;\n}\nfloat half_input(float x)\n{\n\treturn input(x) * 0.5;\n}\n"
+                                       "void main()\n{\n\toutput.color = constants.tint * half_input(0.5);\n}\n";
+    const Snippet cases[] = {
+        {"floor", kAllHLSL, kPixel, "float floor = 1.5;\noutput.color.x = floor(floor);", HIDES("5:23", "floor"), true},
+        {"distance", kAllHLSL, kPixel,
+         "float distance = distance(input.uv, float2(0.5, 0.5));\noutput.color.x = distance;", HIDES("4:26", "distance"), true},
+        {"user function", kAllHLSL, kPixel, user_shade, HIDES("8:24", "shade"), true},
+        {"lerp", kAllHLSL, kPixel, "float lerp = 0.25;\noutput.color.x = lerp(2.0, 6.0, lerp);", HIDES("5:22", "lerp"), true},
+        // Calls the texts make for operators and sampling.
+        {"mul", kAllHLSL, kVertex, "float mul = 2.0;\noutput.shade = input.position * constants.world * mul;", HIDES("7:31", "mul"), true},
+        {"all", kAllHLSL, kPixel, "float all = 1.0;\nif (input.uv == float2(all, all))\n\toutput.color.x = 0.0;", HIDES("5:14", "all"), true},
+        {"tex2D", HLSL9, kPixel, "float tex2D = 1.0;\noutput.color = sampleTexture(texture.albedo, input.uv) * tex2D;", HIDES("5:29", "tex2D"), true},
+        {"tex2D", kObjects, kPixel, "float tex2D = 1.0;\noutput.color = sampleTexture(texture.albedo, input.uv) * tex2D;", "float tex2D = 1.0f;"},
+        // A helper stands ahead of main: a variable of main is not visible
+        // in it.
+        {"helper", kAllHLSL, kVertex,
+         "float mul = 2.0;\nfloat4 ps[2];\nps[0] = input.position;\nps[1] = input.position;\nint i = 0;\nps[i++] *= constants.world;\n"
+         "output.shade = ps[0] * mul;",
+         "_assign_mul_float4_float4x4(ps[i++], _const_world)"},
+        {"input", kAllHLSL, kPixel, user_input, HIDES("7:42", "input"), true},
+        {"input outside main", kAllHLSL, kPixel, user_input_elsewhere, "return input(x) * 0.5f;"},
+        {"no call of it", kAllHLSL, kPixel, "float length = 2.0;\nfloat distance = length * 2.0;\noutput.color.x = distance;",
+         "float distance = length * 2.0f;"},
+    };
+#undef HIDES
+    CHECK_SNIPPETS(cases);
+}
+
+// Each name a dialect refuses as a user function's (the substituted calls
+// its translator writes) is an intrinsic whose call, as the texts write it,
+// glslangValidator's HLSL front end hands to a user function of that name:
+// its tree calls the user function, or the compile fails on the sampler the
+// user function cannot take. Without the user function the call is no call
+// of a function of the text.
+TEST(HLSLSnippets, SubstitutedCallsAreCallsAUserFunctionTakesOver) {
     struct Call {
         const char* name;
         const char* definition;
@@ -434,15 +480,21 @@ TEST(HLSLSnippets, IntrinsicListsHoldOnlyCallsAUserFunctionTakesOver) {
                call.statement + "\n\treturn r;\n}\n";
     };
     for (int target : kHLSLTargets) {
-        const char* const* names = target == HLSL9 ? HLSL9_SUBSTITUTED_FUNCTIONS : HLSL_SUBSTITUTED_FUNCTIONS;
-        int count = target == HLSL9 ? HLSL9_SUBSTITUTED_FUNCTION_COUNT : HLSL_SUBSTITUTED_FUNCTION_COUNT;
-        for (int i = 0; i < count; ++i) {
-            std::string where = std::string(names[i]) + " / " + GetTargetName(target);
+        Log log;
+        std::unique_ptr<Translator> translator(CreateTranslator(ShaderTarget(target), log));
+        std::vector<std::string> names;
+        const nArray<nString>& called = translator->GetCalledNames();
+        for (int i = 0; i < called.count; ++i)
+            if (translator->IsSubstitutedCallName(called[i].c_str())) names.push_back(called[i].c_str());
+        // mul, all and any everywhere; HLSL9's sampling functions too.
+        EXPECT_EQ(names.size(), target == HLSL9 ? 12u : 3u) << GetTargetName(target);
+        for (const std::string& name : names) {
+            std::string where = name + " / " + GetTargetName(target);
             const Call* call = nullptr;
             for (const Call& c : calls)
-                if (strcmp(c.name, names[i]) == 0) call = &c;
+                if (name == c.name) call = &c;
             ASSERT_NE(call, nullptr) << where << ": no call to check";
-            std::string user_call = std::string("Function Call: ") + names[i] + "(";
+            std::string user_call = std::string("Function Call: ") + name + "(";
             std::string messages;
             CompilesAsHLSL(target, kPixel, text_of(*call, false).c_str(), &messages, true);
             EXPECT_EQ(messages.find(user_call), std::string::npos) << where << "\n" << messages;

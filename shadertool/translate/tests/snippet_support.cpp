@@ -76,7 +76,10 @@ void CheckOutcome(const Snippet& c, int target, const Outcome& outcome, Referenc
     ASSERT_TRUE(outcome.parsed) << where << "\n" << outcome.log;
     if (c.error) {
         EXPECT_FALSE(outcome.translated) << where;
-        EXPECT_EQ(outcome.log, c.expected) << where;
+        std::string expected = c.expected;
+        for (size_t at = expected.find("%s"); at != std::string::npos; at = expected.find("%s", at))
+            expected.replace(at, 2, GetTargetName(target));
+        EXPECT_EQ(outcome.log, expected) << where;
         return;
     }
     ASSERT_TRUE(outcome.translated) << where << "\n" << outcome.log;

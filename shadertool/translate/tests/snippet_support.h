@@ -38,10 +38,17 @@ struct Snippet {
     int targets;
     ShaderType stage;
     const char* code;
-    // A piece of the translated text, or the whole log when `error` is set.
+    // A piece of the translated text, or the whole log when `error` is set,
+    // in which "%s" stands for the target's name.
     const char* expected;
     bool error = false;
 };
+
+// The refusal of a variable that hides a function the text calls, at the
+// call's place ("5:15") in snippet.zksl; "%s" stands for the target.
+#define SNIPPET_HIDES(place, name)                                                                    \
+    "snippet.zksl(" place ") error: variable '" name "' hides the function of that name, which the text " \
+    "for target '%s' calls here.\n"
 
 // A reference compiler: true when it takes the text; `messages` gets what
 // it said.

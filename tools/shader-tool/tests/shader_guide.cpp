@@ -18,9 +18,11 @@
 #include "shadertool/frontend/tokenizer.h"
 #include "shadertool/shader_xml/shader_reader.h"
 #include "shadertool/shader_xml/shader_xml_words.h"
+#include "shadertool/frontend/builtin_functions.h"
 #include "shadertool/translate/reserved_names.h"
 #include "shadertool/translate/tests/driver_test_support.h"
 #include "shadertool/translate/translator_driver.h"
+#include "shadertool/translate/translator_factory.h"
 
 namespace ShaderGuide {
 
@@ -468,6 +470,7 @@ public:
         Add("constructors", Constructors());
         Add("target-features", TargetFeatures());
         Add("refused-names", RefusedNames());
+        Add("called-names", CalledNames());
         Add("precision", Precision());
         Add("remainder", Remainder());
         Add("special-inputs", SpecialInputs());
@@ -981,6 +984,74 @@ private:
         std::vector<std::string> names = WordsTheTargetsAreAsked(TableWordsOfZKSLNames());
         std::map<std::string, int> refusing = TargetsRefusing(NamesToAsk(names));
         return Header({"refused by", "names"}) + RuleRows() + WordRows(names, refusing);
+    }
+
+    // The names of the calls each target's text makes, as its translator
+    // writes them: those of the ZKSL built-ins it spells as ZKSL does, and
+    // those it writes for another name or for an operator, with what they
+    // stand for. Targets whose lists are alike share a row.
+    std::string CalledNames() {
+        static const char* const kSubstitutedCallKeys[SUBSTITUTED_CALL_COUNT] = {"remainder", "saturate",
+                                                                                 "matrix product", "equal",
+                                                                                 "not equal"};
+        Describer describe("substituted call", text.substituted_calls, problems);
+        std::vector<std::string> described;
+        for (const char* key : kSubstitutedCallKeys) described.push_back(describe.Of(key));
+        describe.Finish();
+        std::vector<std::pair<int, std::vector<std::string>>> rows;
+        for (const TargetDescription& target : kTargets) {
+            std::vector<std::string> cells = CalledNameCells(target, described);
+            auto same = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.second == cells; });
+            if (same != rows.end())
+                same->first |= target.bit;
+            else
+                rows.push_back({target.bit, cells});
+        }
+        std::string table = Header({"targets", "calls of the ZKSL built-ins of the name", "calls for (what the source has)"});
+        for (const auto& row : rows) table += Row({TargetList(row.first), row.second[0], row.second[1]});
+        return table;
+    }
+
+    // The two cells of a target: the names it calls under ZKSL's name, and
+    // the others with what each stands for.
+    std::vector<std::string> CalledNameCells(const TargetDescription& target, const std::vector<std::string>& described) {
+        Log log;
+        std::unique_ptr<Translator> translator(CreateTranslator(target.bit, log));
+        std::vector<std::string> own;
+        std::vector<std::pair<std::string, std::vector<std::string>>> substituted;
+        auto stand_for = [&substituted](const std::string& name, const std::string& source) {
+            auto entry = std::find_if(substituted.begin(), substituted.end(), [&](const auto& e) { return e.first == name; });
+            if (entry == substituted.end()) entry = substituted.insert(substituted.end(), {name, {}});
+            if (std::find(entry->second.begin(), entry->second.end(), source) == entry->second.end())
+                entry->second.push_back(source);
+        };
+        std::set<std::string> listed;
+        const BuiltInFunctionManager& built_ins = BuiltInFunctionManager::Shared();
+        for (int i = 0; i < built_ins.Count(); ++i) {
+            const FunctionNode& function = built_ins[i];
+            if (function.op >= kFirstConstructor || !translator->WritesCallOf(&function)) continue;
+            std::string name = translator->GetBuiltInFunctionName(&function).c_str();
+            listed.insert(name);
+            if (name == function.name.c_str()) {
+                if (std::find(own.begin(), own.end(), name) == own.end()) own.push_back(name);
+            } else {
+                stand_for(name, Code(function.name.c_str()));
+            }
+        }
+        for (int i = 0; i < SUBSTITUTED_CALL_COUNT; ++i) {
+            const char* name = translator->GetSubstitutedCallName(SubstitutedCall(i));
+            if (!name) continue;
+            listed.insert(name);
+            stand_for(name, described[static_cast<size_t>(i)]);
+        }
+        // The table shows what the translator refuses by.
+        const nArray<nString>& called = translator->GetCalledNames();
+        std::set<std::string> refused_by;
+        for (int i = 0; i < called.count; ++i) refused_by.insert(called[i].c_str());
+        if (refused_by != listed) *problems += std::string("the names ") + target.name + "'s text calls are not those listed\n";
+        std::vector<std::string> others;
+        for (const auto& entry : substituted) others.push_back(Code(entry.first) + " (" + Join(entry.second, ", ") + ")");
+        return {CodeList(own), Join(others, ", ")};
     }
 
     // The lines at the head of each stage's text that set a precision

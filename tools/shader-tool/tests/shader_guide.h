@@ -113,6 +113,7 @@ struct GuideText {
     std::vector<Description> built_ins;             // by function name
     std::vector<Description> predefined_names;      // by name
     std::vector<Description> directives;            // by directive word
+    std::vector<Description> substituted_calls;     // by SubstitutedCall, in words (shader_guide.cpp)
     std::vector<TargetFeature> target_features;
     std::vector<MessageExample> messages;
 };

@@ -190,6 +190,14 @@ GuideText MakeGuideText() {
         {"defined", "in `#if`: 1 when NAME is defined, else 0"},
     };
 
+    text.substituted_calls = {
+        {"remainder", "`%`"},
+        {"saturate", "`saturate`"},
+        {"matrix product", "`*` with a matrix"},
+        {"equal", "`==` of vectors or matrices"},
+        {"not equal", "`!=` of vectors or matrices"},
+    };
+
     text.target_features = {
         {"a 3D texture", "<node id=\"volume\" type=\"3D\"/>",
          Probe().PixelTextures("$").PixelCode(
@@ -238,6 +246,14 @@ GuideText MakeGuideText() {
         {"a function named like an HLSL function the texts call (`mul`)", "float4 mul(float4 v, float4x4 m)",
          Probe().PixelCode("$\n{\n    return v;\n}\nvoid main()\n{\n"
                            "    float4 v = float4(input.uv, 0.0, 1.0);\n    output.color = mul(v, float4x4(v, v, v, v));\n}\n")},
+        {"a function named like a sampling function of GLSL (`texture2D`)", "float4 texture2D(float4 c)",
+         Probe().PixelCode("$\n{\n    return c;\n}\nvoid main()\n{\n    output.color = texture2D(float4(input.uv, 0.0, 1.0));\n}\n")},
+        {"a variable named like a function the text calls for another one, where that one is called (`mix`)",
+         "float mix = 0.5;", Probe().PixelCode("void main()\n{\n    $\n    output.color = float4(lerp(0.0, 1.0, mix));\n}\n")},
+        {"a variable `lerp` where `lerp` is called", "float lerp = 0.5;",
+         Probe().PixelCode("void main()\n{\n    $\n    output.color = float4(lerp(0.0, 1.0, lerp));\n}\n")},
+        {"a global variable named like a built-in function (`length`)", "float length = 0.5;",
+         Probe().PixelCode("$\nvoid main()\n{\n    output.color = float4(length);\n}\n")},
         {"a name that is a GLSL word (`filter`, `vec3`, `sampler2D`, ...: see below)", "float filter = 0.5;",
          Probe().PixelCode(kPixelStatement)},
         {"a name that is an HLSL word (`sampler`, `float4x3`, `half`, ...: see below)", "float sampler = 0.5;",
@@ -459,9 +475,20 @@ GuideText MakeGuideText() {
                          "    output.n = 1;\n}\n")},
         {"float filter = 0.5;", GLSL31_ONLY,
          "The name is a word of the target's language (see [Names each target refuses]"
-         "(#names-each-target-refuses)): choose another. The message names no line: search the code for the "
-         "name, which stands somewhere as a variable, a parameter or a function.",
+         "(#names-each-target-refuses)): choose another. The message stands where the name is declared, as a "
+         "variable, a parameter or a function.",
          Probe().PixelCode(kPixelStatement)},
+        {"float floor = 1.5;", 0,
+         "The target's compiler would take the name for the variable where the text calls the function of that "
+         "name (here `floor(floor)`, which ZKSL reads as a call of `floor`); the message stands at the call. "
+         "Rename the variable. The same holds for the names the texts call for other ZKSL names (see [Names each "
+         "target refuses](#names-each-target-refuses)): `float mix` where `lerp` is called fails on the GL family.",
+         Probe().PixelCode("void main()\n{\n    $\n    output.color = float4(floor(floor));\n}\n")},
+        {"float shade = 0.5;", 0,
+         "A global variable and a function of the file have one name, which the texts declare in one scope: "
+         "rename one of them.",
+         Probe().PixelCode("$\nfloat shade(float x)\n{\n    return x;\n}\nvoid main()\n{\n"
+                           "    output.color = float4(shade(0.5));\n}\n")},
         {"<node id=\"target\" value=\"~ESSL20\"/>", ESSL20_ONLY,
          "The file leaves out every target asked for. It is skipped, and counts as translated.",
          Probe().Info("<node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"3\"/>$")},

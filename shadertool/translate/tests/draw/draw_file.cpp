@@ -22,23 +22,13 @@ namespace draw {
 
 namespace {
 
-Api ApiFor(int target) {
-    if (target == ESSL20) return Api::ES2;
-    if (target == ESSL30) return Api::ES3;
-    return Api::DESKTOP;
-}
-
-struct Translation {
-    enum Outcome { NOT_A_SHADER, LEFT_OUT, REFUSED, TRANSLATED } outcome = NOT_A_SHADER;
-    std::string vertex, pixel, log;
-    ShaderInfo info;
-};
-
 std::string TextOf(const nByteBuffer& buffer) {
     if (!buffer.data || buffer.size == 0) return "";
     return std::string(reinterpret_cast<const char*>(buffer.data), strnlen(reinterpret_cast<const char*>(buffer.data),
                                                                            static_cast<size_t>(buffer.size)));
 }
+
+}  // namespace
 
 Translation Translate(const std::string& path, int target) {
     TranslatorDriver driver;
@@ -62,6 +52,14 @@ Translation Translate(const std::string& path, int target) {
         t.pixel = TextOf(driver.GetTranslatedCode().GetBuffer(PIXEL_SHADER));
     }
     return t;
+}
+
+namespace {
+
+Api ApiFor(int target) {
+    if (target == ESSL20) return Api::ES2;
+    if (target == ESSL30) return Api::ES3;
+    return Api::DESKTOP;
 }
 
 struct Message {

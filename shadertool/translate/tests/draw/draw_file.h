@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "shadertool/frontend/shader_info.h"
 #include "shadertool/translate/tests/draw/gl_device.h"
 
 namespace ShaderTool {
@@ -51,8 +52,18 @@ struct DrawOptions {
     bool show = false;  // every drawn pixel follows the lines
 };
 
+// One target's translation of a Shader XML, through the translation driver
+// as `zk-shader-tool -t <TARGET>` makes it: the texts when it translates.
+struct Translation {
+    enum Outcome { NOT_A_SHADER, LEFT_OUT, REFUSED, TRANSLATED } outcome = NOT_A_SHADER;
+    std::string vertex, pixel, log;
+    ShaderInfo info;
+};
+
 // The engine the translation driver reads files through must be set up
-// (testing::SetUpEngineForDriverTests).
+// (testing::SetUpEngineForDriverTests), here and for DrawFile.
+Translation Translate(const std::string& path, int target);
+
 FileReport DrawFile(Device& device, const std::string& path, const DrawOptions& options);
 
 // The Shader XML files a path names: itself, or the "*.xml" files below a

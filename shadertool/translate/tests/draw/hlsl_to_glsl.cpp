@@ -3,7 +3,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "shadertool/frontend/shader_info.h"
@@ -204,6 +206,21 @@ std::string MatchInterface(const std::string& glsl, bool vertex_stage, const std
     return text;
 }
 
+std::string RenameNamesMesaReserves(const std::string& glsl) {
+    static const char* const kNames[] = {"image1DShadow", "image2DShadow", "image1DArrayShadow", "image2DArrayShadow"};
+    auto is_name_character = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::string text = glsl;
+    for (const char* name : kNames) {
+        size_t length = strlen(name);
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + length)) {
+            bool whole = (at == 0 || !is_name_character(text[at - 1])) &&
+                         (at + length == text.size() || !is_name_character(text[at + length]));
+            if (whole) text.insert(at + length, "_");
+        }
+    }
+    return text;
+}
+
 bool ConvertHLSLPair(int target, const std::string& vertex, const std::string& pixel,
                      const std::vector<std::string>& vertex_outputs, const std::vector<SamplerKind>& samplers,
                      GLSLPair* pair, std::string* error, bool* text_refused) {
@@ -224,8 +241,8 @@ bool ConvertHLSLPair(int target, const std::string& vertex, const std::string& p
     if (!ConvertStage(target, true, vertex_hlsl, &vertex_glsl, error, text_refused) ||
         !ConvertStage(target, false, pixel_hlsl, &pixel_glsl, error, text_refused))
         return false;
-    pair->vertex = MatchInterface(vertex_glsl, true, vertex_outputs, "_vertex");
-    pair->pixel = MatchInterface(pixel_glsl, false, vertex_outputs, "_pixel");
+    pair->vertex = RenameNamesMesaReserves(MatchInterface(vertex_glsl, true, vertex_outputs, "_vertex"));
+    pair->pixel = RenameNamesMesaReserves(MatchInterface(pixel_glsl, false, vertex_outputs, "_pixel"));
     return true;
 }
 

@@ -7,7 +7,7 @@
 // the left one's), and spirv-cross writes OpSMod as GLSL's %, which leaves
 // a negative operand's remainder undefined.
 //
-// Five things are set right on the way, none of which changes what a text
+// Six things are set right on the way, none of which changes what a text
 // computes:
 // - PSSL's own names become HLSL's (its constant buffer keyword, semantics
 //   and two sampling methods), as the shader author's guide renames them.
@@ -27,6 +27,10 @@
 //   each pixel input reads the vertex output of its name. The constant
 //   blocks of the two stages, which spirv-cross names alike, get a name per
 //   stage.
+// - spirv-cross keeps the texts' names, and renames those GLSL 4.50
+//   reserves, but not four that Mesa still refuses (GLSL 1.30 to 1.50
+//   reserved them): image1DShadow, image2DShadow and their arrays get a
+//   trailing underscore.
 #pragma once
 
 #include <string>
@@ -70,6 +74,9 @@ std::string ReadFacingAsFrontFace(const std::string& text, const std::string& de
 // every uniform block.
 std::string MatchInterface(const std::string& glsl, bool vertex_stage, const std::vector<std::string>& vertex_outputs,
                            const char* suffix);
+// Renames, as whole words, the names Mesa refuses in GLSL 4.50 that
+// spirv-cross passes on.
+std::string RenameNamesMesaReserves(const std::string& glsl);
 
 }  // namespace draw
 }  // namespace ShaderTool

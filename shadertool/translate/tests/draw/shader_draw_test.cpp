@@ -266,6 +266,12 @@ TEST(HLSLToGLSL, PixelInputsReadTheVertexOutputOfTheirName) {
     EXPECT_NE(p.find("uniform sampler2D _tex_image;"), std::string::npos) << p;
 }
 
+TEST(HLSLToGLSL, NamesMesaReservesGetAnUnderscore) {
+    EXPECT_EQ(RenameNamesMesaReserves("float image2DShadow = image2DShadowed + image2DShadow;\nimage1DArrayShadow;"),
+              "float image2DShadow_ = image2DShadowed + image2DShadow_;\nimage1DArrayShadow_;");
+    EXPECT_EQ(RenameNamesMesaReserves("float my_image1DShadow;"), "float my_image1DShadow;");
+}
+
 // Each line names a file and a target and gives a reason; a line that does
 // not is refused with its number, rather than passed over as a line that
 // never matches.
