@@ -3,10 +3,10 @@
 // at the first value or operation that random_programs.h rules out. What
 // the GL family skips is also run on a copy of the state: the operand of
 // &&, || and ?:, which the HLSL family runs where it has no side effect,
-// and the branch or loop body that does not run, whose indexes glslang and
-// spirv-cross work out where the variables' values are known. There any
-// value may come, but no index may leave its range and no int be divided
-// by zero.
+// and the branch, loop body or rest of a block that does not run, whose
+// indexes glslang and spirv-cross work out where the variables' values are
+// known. There any value may come, but no index may leave its range and no
+// int be divided by zero.
 #include <algorithm>
 #include <cmath>
 
@@ -169,10 +169,16 @@ private:
         if (!list.empty()) OnCopy([&] { ExecList(list); });
     }
 
+    // A jump leaves the rest of its list unrun, which the compilers see too.
     Flow ExecList(const std::vector<std::unique_ptr<Stmt>>& list) {
-        for (const auto& s : list) {
-            Flow flow = Exec(*s);
-            if (flow != Flow::NEXT) return flow;
+        for (size_t i = 0; i < list.size(); ++i) {
+            Flow flow = Exec(*list[i]);
+            if (flow == Flow::NEXT) continue;
+            if (i + 1 < list.size() && !failed)
+                OnCopy([&] {
+                    for (size_t j = i + 1; j < list.size() && Exec(*list[j]) == Flow::NEXT;) ++j;
+                });
+            return flow;
         }
         return Flow::NEXT;
     }
