@@ -789,18 +789,9 @@ struct ProgramGenerator::Builder {
         return Binary(kBool, "<", std::move(count), Literal(kInt, bound));
     }
 
-    // The counter's test alone, or with another condition before or after
-    // it; a for loop's test comes first. spirv-cross writes a for loop whose
-    // condition tests something else before the counter as a loop that
-    // steps the counter before its body, where the body reads it:
-    //     float v = -1.625;
-    //     for (int i = 0; v != 9.0 && i < 4; i++)
-    //         v = constants.f[i].x;
-    // gives the HLSL family constants.f[4].x (0, out of range) for
-    // constants.f[3].x; the GL family and the glslang SPIR-V on the way
-    // are right.
-    std::unique_ptr<Expr> LoopCondition(std::unique_ptr<Expr> test, bool counter_first) {
-        switch (Below(counter_first ? 2 : 3)) {
+    // The counter's test alone, or with another condition before or after it.
+    std::unique_ptr<Expr> LoopCondition(std::unique_ptr<Expr> test) {
+        switch (Below(3)) {
         case 0: return test;
         case 1: return Binary(kBool, "&&", std::move(test), BiasedCondition(2));
         default: return Binary(kBool, "&&", BiasedCondition(2), std::move(test));
@@ -823,13 +814,13 @@ struct ProgramGenerator::Builder {
         if (kind == 0) {
             s->init = std::move(declare);
             visible.push_back(counter);
-            s->expr = LoopCondition(CounterTest(counter, bound, false), true);
+            s->expr = LoopCondition(CounterTest(counter, bound, false));
             s->step = ForStep(counter);
         } else {
             into->push_back(std::move(declare));
             visible.push_back(counter);
             scope = visible.size();
-            s->expr = LoopCondition(CounterTest(counter, bound, true), false);
+            s->expr = LoopCondition(CounterTest(counter, bound, true));
         }
         ++loop_depth;
         Block(&s->body, 1 + Below(kBlock + 1), depth - 1);
