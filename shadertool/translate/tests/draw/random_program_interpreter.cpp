@@ -42,6 +42,13 @@ bool PowerOfTwo(double x) {
     return x != 0 && std::fabs(std::frexp(x, &exponent)) == 0.5 && exponent >= -9 && exponent <= 11;
 }
 
+// An int of a value, which on an operand only the HLSL family runs may
+// be anything: clamped, and 0 for what is no number.
+int32_t ToInt(double x) {
+    if (std::isnan(x)) return 0;
+    return static_cast<int32_t>(std::min(std::max(x, -2147483648.0), 2147483647.0));
+}
+
 bool Symmetric(const Value& m) {
     int n = m.type.size;
     for (int i = 0; i < n; ++i)
@@ -306,7 +313,7 @@ private:
     }
 
     int IndexValue(const Expr& index, int range, const Expr& blame) {
-        int i = static_cast<int>(Eval(index).c[0]);
+        int i = ToInt(Eval(index).c[0]);
         if (i < 0 || i >= range) {
             Fail(&blame, "an index leaves its range", true);
             return 0;
@@ -489,7 +496,7 @@ private:
             }
             *r = op == "/" ? std::trunc(x / y) : std::fmod(x, y);
         } else {
-            int32_t p = static_cast<int32_t>(x), q = static_cast<int32_t>(y);
+            int32_t p = ToInt(x), q = ToInt(y);
             bool shift = op == "<<" || op == ">>";
             if (shift && (q < 0 || q > (op == "<<" ? 15 : 31))) {
                 Fail(&e, "a shift by a count out of range", false);
