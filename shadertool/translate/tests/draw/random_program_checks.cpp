@@ -139,7 +139,7 @@ int TargetVariable(const Expr& target) {
     return e->kind == ExprKind::VARIABLE ? e->variable : -1;
 }
 
-ProgramEffects::ProgramEffects(const Program& program) : program(program) {
+ProgramEffects::ProgramEffects(const Program& program) {
     // Callees come before their callers.
     for (size_t f = 0; f < program.functions.size(); ++f) {
         Effects all;

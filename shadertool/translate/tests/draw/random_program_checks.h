@@ -33,7 +33,6 @@ public:
     bool HasSideEffects(const Expr& expr) const { return !Of(expr).writes.empty(); }
 
 private:
-    const Program& program;
     std::vector<Effects> functions;
 };
 
