@@ -496,7 +496,7 @@ TEST(RandomPrograms, TheSameSeedGivesTheSameFiles) {
 // whole by its own checks.
 TEST(RandomPrograms, HoldWhatTheTargetsRewrite) {
     std::vector<std::unique_ptr<Program>> programs;
-    std::string text = ProgramFiles(1, 64, &programs);
+    std::string text = ProgramFiles(1, 128, &programs);
     int skippable = 0, product = 0, remainder = 0, initializers = 0;
     for (const auto& p : programs) {
         ASSERT_TRUE(p);
@@ -511,6 +511,7 @@ TEST(RandomPrograms, HoldWhatTheTargetsRewrite) {
         remainder += forms.remainder_target;
         initializers += !p->initializers.empty();
     }
+    // About two in five, one in six, one in three and one in eight.
     EXPECT_GE(skippable, 16);
     EXPECT_GE(product, 4);
     EXPECT_GE(remainder, 4);
