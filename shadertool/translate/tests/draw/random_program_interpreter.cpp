@@ -3,10 +3,10 @@
 // at the first value or operation that random_programs.h rules out. What
 // the GL family skips is also run on a copy of the state: the operand of
 // &&, || and ?:, which the HLSL family runs where it has no side effect,
-// and the branch, loop body or rest of a block that does not run, whose
-// indexes glslang and spirv-cross work out where the variables' values are
-// known. There any value may come, but no index may leave its range and no
-// int be divided by zero.
+// and the branch, loop body, loop step or rest of a block that does not
+// run, whose indexes glslang and spirv-cross work out where the variables'
+// values are known. There any value may come, but no index may leave its
+// range and no int be divided by zero.
 #include <algorithm>
 #include <cmath>
 
@@ -202,14 +202,16 @@ private:
         }
         case StmtKind::FOR: {
             Exec(*s.init);
-            int passes = 0;
+            int passes = 0, steps = 0;
             for (; !failed && Truth(Eval(*s.expr)); ++passes) {
                 Flow flow = ExecList(s.body);
                 if (flow == Flow::BREAK) break;
                 if (flow == Flow::RETURN) return flow;
                 Eval(*s.step);
+                ++steps;
             }
             if (passes == 0) SpeculateStatements(s.body);
+            if (steps == 0) Speculate(*s.step);
             return failed ? Flow::RETURN : Flow::NEXT;
         }
         case StmtKind::WHILE: {
