@@ -59,8 +59,9 @@ ProgramForms FormsOf(const Program& program);
 // What the compilers work out before the shader runs (literals, and ?:,
 // && and || whose condition is made of literals) and then refuse or get
 // wrong: such an index that is not a literal within range, even where it
-// never runs, and all() or any() of such a vector, which glslang's HLSL
-// front end folds wrongly (see random_expressions.h).
+// never runs; all() or any() of such a vector, which glslang's HLSL front
+// end folds wrongly (see random_expressions.h); min() or max() of
+// saturate() and such a value, which Mesa's GLSL compiler rewrites wrongly.
 bool FindLiteralFault(const Program& program, Fault* fault);
 // A postfix ++ or -- in the index of what an assignment or an increment
 // writes, which Mesa's GLSL compiler gets wrong: after an earlier write

@@ -412,6 +412,19 @@ TEST(RandomPrograms, TheChecksNameWhatNoTargetHoldsTo) {
                                               HandProgram::Node(ExprKind::INDEX, Scalar::INT, "", std::move(index))));
          },
          FindLiteralFault},
+        // min(-0.625, saturate(x)): Mesa takes it for saturate(min(...)).
+        {"min of saturate and a constant",
+         [](HandProgram& p) {
+             int x = p.Local("x", Scalar::FLOAT), y = p.Local("y", Scalar::FLOAT);
+             p.Declare(x, HandProgram::Int(0));
+             std::vector<std::unique_ptr<Expr>> saturate;
+             saturate.push_back(p.Use(x));
+             std::vector<std::unique_ptr<Expr>> min;
+             min.push_back(HandProgram::Int(-1));
+             min.push_back(HandProgram::Node(ExprKind::BUILTIN, Scalar::FLOAT, "saturate", std::move(saturate)));
+             p.Declare(y, HandProgram::Node(ExprKind::BUILTIN, Scalar::FLOAT, "min", std::move(min)));
+         },
+         FindLiteralFault},
         // a[i++] = 1: Mesa writes the element after the increment.
         {"postfix in a target",
          [](HandProgram& p) {
