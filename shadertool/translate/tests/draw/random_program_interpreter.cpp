@@ -6,7 +6,9 @@
 // and the branch, loop body, loop step or rest of a block that does not
 // run, whose indexes glslang and spirv-cross work out where the variables'
 // values are known. There any value may come, but no index may leave its
-// range and no int be divided by zero.
+// range, and no operation may have a value the targets do not agree on
+// (an int division by zero or of a negative operand, a shift out of
+// range).
 #include <algorithm>
 #include <cmath>
 
@@ -479,21 +481,22 @@ private:
         return Checked(e, v);
     }
 
+    // An operation whose value the targets do not agree on is a hazard even
+    // where only the HLSL family runs it: a compiler may work that value out
+    // and index with it. A float divided by what is not a power of two has
+    // one value, only not an exact one.
     bool Arithmetic(const Expr& e, const std::string& op, double x, double y, double* r) {
         bool integer = e.type.scalar == Scalar::INT;
         if (op == "+") *r = x + y;
         else if (op == "-") *r = x - y;
         else if (op == "*") *r = x * y;
         else if (op == "/" && !integer) {
-            if (!PowerOfTwo(y)) {
-                Fail(&e, "a float is divided by what is not a power of two", false);
-                return false;
-            }
             *r = x / y;
+            if (!PowerOfTwo(y)) Fail(&e, "a float is divided by what is not a power of two", false);
         } else if (op == "/" || op == "%") {
             // The languages agree on non-negative operands only.
             if (x < 0 || y < 1) {
-                Fail(&e, "an int division or remainder of a negative operand or by zero", y == 0);
+                Fail(&e, "an int division or remainder of a negative operand or by zero", true);
                 return false;
             }
             *r = op == "/" ? std::trunc(x / y) : std::fmod(x, y);
@@ -501,7 +504,7 @@ private:
             int32_t p = ToInt(x), q = ToInt(y);
             bool shift = op == "<<" || op == ">>";
             if (shift && (q < 0 || q > (op == "<<" ? 15 : 31))) {
-                Fail(&e, "a shift by a count out of range", false);
+                Fail(&e, "a shift by a count out of range", true);
                 return false;
             }
             if (op == "&") *r = p & q;
@@ -578,6 +581,8 @@ private:
         const ValueType& t = e.type;
         if (t.Count() == 1) {
             double x = a[0].c[0];
+            if (t.scalar == Scalar::INT && !(std::fabs(x) < 2147483648.0))
+                Fail(&e, "an int of a float out of the ints' range", true);
             v.c[0] = t.scalar == Scalar::INT ? std::trunc(x) : t.scalar == Scalar::BOOL ? (x != 0) : x;
             return Checked(e, v);
         }
