@@ -118,6 +118,12 @@ bool SaturatesAndFolds(const Expr& e) {
     return (IsSaturate(a) && Foldable(b)) || (IsSaturate(b) && Foldable(a));
 }
 
+bool IndexesArray(const Program& program, const Expr& node) {
+    if (node.kind == ExprKind::CONSTANT) return true;
+    const Expr& base = *node.operands[0];
+    return base.kind == ExprKind::VARIABLE && program.variables[static_cast<size_t>(base.variable)].count > 0;
+}
+
 int IndexRange(const Program& program, const Expr& node) {
     if (node.kind == ExprKind::CONSTANT) return kConstantArrayCount;
     const Expr& base = *node.operands[0];
@@ -224,6 +230,9 @@ bool FindLiteralFault(const Program& program, Fault* fault) {
             return Blame(&e, "min() or max() of saturate() and what a compiler works out", f);
         if (e.kind != ExprKind::INDEX && e.kind != ExprKind::CONSTANT) return false;
         const Expr& index = *e.operands.back();
+        bool literal = index.kind == ExprKind::LITERAL;
+        if (!IndexesArray(program, e) && !literal)
+            return Blame(&index, "an index into a vector or a matrix that is not a literal", f);
         if (!Foldable(index)) return false;
         bool in_range =
             index.kind == ExprKind::LITERAL && index.value[0] >= 0 && index.value[0] < IndexRange(program, e);

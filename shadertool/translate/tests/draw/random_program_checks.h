@@ -62,6 +62,12 @@ ProgramForms FormsOf(const Program& program);
 // never runs; all() or any() of such a vector, which glslang's HLSL front
 // end folds wrongly (see random_expressions.h); min() or max() of
 // saturate() and such a value, which Mesa's GLSL compiler rewrites wrongly.
+// And an index into a vector or a matrix that is not a literal: through the
+// HLSL family's constant buffers Mesa takes
+//     float3 g = constants.f[2].zzy;
+//     int i = int(constants.f[1].w);  // 0
+//     ... g[i] ...
+// for constants.f[2][i], without the swizzle.
 bool FindLiteralFault(const Program& program, Fault* fault);
 // A postfix ++ or -- in the index of what an assignment or an increment
 // writes, which Mesa's GLSL compiler gets wrong: after an earlier write

@@ -3,12 +3,12 @@
 // at the first value or operation that random_programs.h rules out. What
 // the GL family skips is also run on a copy of the state: the operand of
 // &&, || and ?:, which the HLSL family runs where it has no side effect,
-// and the branch, loop body, loop step or rest of a block that does not
-// run, whose indexes glslang and spirv-cross work out where the variables'
-// values are known. There any value may come, but no index may leave its
-// range, and no operation may have a value the targets do not agree on
-// (an int division by zero or of a negative operand, a shift out of
-// range).
+// and the branch, loop body, loop step or test, or rest of a block that
+// does not run, whose indexes glslang and spirv-cross work out where the
+// variables' values are known. There any value may come, but no index may
+// leave its range, and no operation may have a value the targets do not
+// agree on (an int division by zero or of a negative operand, a shift out
+// of range).
 #include <algorithm>
 #include <cmath>
 
@@ -226,13 +226,18 @@ private:
             if (passes == 0) SpeculateStatements(s.body);
             return failed ? Flow::RETURN : Flow::NEXT;
         }
-        case StmtKind::DO:
-            do {
+        case StmtKind::DO: {
+            bool tested = false;
+            for (;;) {
                 Flow flow = ExecList(s.body);
                 if (flow == Flow::BREAK) break;
                 if (flow == Flow::RETURN) return flow;
-            } while (!failed && Truth(Eval(*s.expr)));
+                tested = true;
+                if (failed || !Truth(Eval(*s.expr))) break;
+            }
+            if (!tested) Speculate(*s.expr);
             return failed ? Flow::RETURN : Flow::NEXT;
+        }
         case StmtKind::BREAK: return Flow::BREAK;
         case StmtKind::CONTINUE: return Flow::CONTINUE;
         case StmtKind::RETURN:

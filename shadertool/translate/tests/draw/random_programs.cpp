@@ -258,7 +258,7 @@ struct ProgramGenerator::Builder {
         case 2: {
             int id = PickOf(wider);
             if (t.size == 1 && OneIn(3))
-                return With(Node(ExprKind::INDEX, t), VariableNode(id), Index(VariableAt(id).type.size));
+                return With(Node(ExprKind::INDEX, t), VariableNode(id), Literal(kInt, Below(VariableAt(id).type.size)));
             return SwizzleOf(VariableNode(id), t.size, false);
         }
         case 3: {
@@ -352,7 +352,7 @@ struct ProgramGenerator::Builder {
         }
         if (t.size == 1 && OneIn(3)) {
             int size = base->type.size;
-            return With(Node(ExprKind::INDEX, t), std::move(base), Index(size, true));
+            return With(Node(ExprKind::INDEX, t), std::move(base), Literal(kInt, Below(size)));
         }
         return SwizzleOf(std::move(base), t.size, true);
     }
@@ -540,7 +540,7 @@ struct ProgramGenerator::Builder {
             if (!scalar) return Pieces(t, d);
             ValueType v = Vector(Scalar::INT, 2 + Below(3));
             if (OneIn(2)) return SwizzleOf(Gen(v, d), 1, false);
-            return With(Node(ExprKind::INDEX, t), Gen(v, d), Index(v.size));
+            return With(Node(ExprKind::INDEX, t), Gen(v, d), Literal(kInt, Below(v.size)));
         }
         case 5: {
             static const char* const ops[] = {"&", "|", "^", "<<", ">>"};
@@ -581,11 +581,11 @@ struct ProgramGenerator::Builder {
             // A component or a row: a vector of a vector or a matrix.
             if (OneIn(3)) {
                 ValueType m = Matrix(scalar ? 2 + Below(3) : t.size);
-                auto row = With(Node(ExprKind::INDEX, Vector(Scalar::FLOAT, m.size)), Gen(m, d), Index(m.size));
+                auto row = With(Node(ExprKind::INDEX, Vector(Scalar::FLOAT, m.size)), Gen(m, d), Literal(kInt, Below(m.size)));
                 return scalar ? SwizzleOf(std::move(row), 1, false) : std::move(row);
             }
             ValueType v = Vector(Scalar::FLOAT, std::max(2, t.size) + Below(5 - std::max(2, t.size)));
-            if (scalar && OneIn(2)) return With(Node(ExprKind::INDEX, t), Gen(v, d), Index(v.size));
+            if (scalar && OneIn(2)) return With(Node(ExprKind::INDEX, t), Gen(v, d), Literal(kInt, Below(v.size)));
             return SwizzleOf(Gen(v, d), t.size, false);
         }
         default: {
@@ -670,26 +670,22 @@ struct ProgramGenerator::Builder {
         std::vector<int> arrays = Visible([](const Variable& v) {
             return !v.counter && v.count > 0 && (v.type.matrix || v.type.scalar != Scalar::BOOL);
         });
-        std::vector<int> vectors = Visible([](const Variable& v) {
-            return !v.counter && v.count == 0 && v.type.IsVector() && v.type.scalar == Scalar::INT;
-        });
-        if (ints.empty() || (arrays.empty() && vectors.empty())) return nullptr;
+        if (ints.empty() || arrays.empty()) return nullptr;
         static const char* const ops[] = {"++", "--"};
         auto index = With(Node(ExprKind::PREFIX, kInt, ops[Below(2)]), VariableNode(PickOf(ints)));
-        if (!arrays.empty() && (vectors.empty() || OneIn(2))) {
-            int id = PickOf(arrays);
-            const ValueType& t = VariableAt(id).type;
-            auto target = With(Node(ExprKind::INDEX, t), VariableNode(id), std::move(index));
-            if (t.scalar == Scalar::FLOAT && (t.matrix || (t.size > 1 && !OneIn(3))))
-                return With(Node(ExprKind::ASSIGN, t, "*="), std::move(target),
-                            Gen(t.matrix ? t : Matrix(t.size), 1));
-            if (t.scalar == Scalar::INT)
-                return With(Node(ExprKind::ASSIGN, t, "%="), std::move(target), Divisor(kInt, "%=", 1));
+        int id = PickOf(arrays);
+        ValueType t = VariableAt(id).type;
+        auto target = With(Node(ExprKind::INDEX, t), VariableNode(id), std::move(index));
+        if (t.scalar == Scalar::FLOAT && (t.matrix || (t.size > 1 && !OneIn(3))))
+            return With(Node(ExprKind::ASSIGN, t, "*="), std::move(target), Gen(t.matrix ? t : Matrix(t.size), 1));
+        if (t.scalar == Scalar::FLOAT)
             return With(Node(ExprKind::ASSIGN, t, "*="), std::move(target), Gen(kFloat, 1));
+        // An int element, or some components of one.
+        if (t.size > 1 && OneIn(2)) {
+            target = SwizzleOf(std::move(target), 1 + Below(t.size), true);
+            t = target->type;
         }
-        int id = PickOf(vectors);
-        auto target = With(Node(ExprKind::INDEX, kInt), VariableNode(id), std::move(index));
-        return With(Node(ExprKind::ASSIGN, kInt, "%="), std::move(target), Divisor(kInt, "%=", 1));
+        return With(Node(ExprKind::ASSIGN, t, "%="), std::move(target), Divisor(kInt, "%=", 1));
     }
 
     std::unique_ptr<Expr> ExpressionStatement(int depth) {

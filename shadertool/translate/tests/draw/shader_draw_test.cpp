@@ -412,6 +412,18 @@ TEST(RandomPrograms, TheChecksNameWhatNoTargetHoldsTo) {
                                               HandProgram::Node(ExprKind::INDEX, Scalar::INT, "", std::move(index))));
          },
          FindLiteralFault},
+        // v[i] of a vector v: Mesa drops a constant buffer's swizzle there.
+        {"variable index into a vector",
+         [](HandProgram& p) {
+             int i = p.Local("i", Scalar::INT), v = p.Local("v", Scalar::INT), j = p.Local("j", Scalar::INT);
+             p.program.variables[static_cast<size_t>(v)].type.size = 2;
+             p.Declare(i, HandProgram::Int(0));
+             std::vector<std::unique_ptr<Expr>> index;
+             index.push_back(p.Use(v));
+             index.push_back(p.Use(i));
+             p.Declare(j, HandProgram::Node(ExprKind::INDEX, Scalar::INT, "", std::move(index)));
+         },
+         FindLiteralFault},
         // min(-0.625, saturate(x)): Mesa takes it for saturate(min(...)).
         {"min of saturate and a constant",
          [](HandProgram& p) {
