@@ -946,7 +946,6 @@ struct ProgramGenerator::Builder {
         Stmt* statement = nullptr;  // set where the holder is an expression statement's whole expression
         bool fixed = false;         // a loop's condition or step, which must stay as built
         int range = 0;              // an index's range, 0 where the holder is no index
-        int function = -1;
     };
 
     // The deepest holder on the way to `node` that may take a literal: not
@@ -966,16 +965,12 @@ struct ProgramGenerator::Builder {
                                       (e->text == "++" || e->text == "--")));
             bool base = i == 0 && (e->kind == ExprKind::INDEX || e->kind == ExprKind::SWIZZLE);
             Slot next;
-            next.function = here.function;
             if (i == 1 && (e->kind == ExprKind::INDEX)) next.range = IndexRange(*e);
             if (e->kind == ExprKind::CONSTANT) next.range = kConstantArrayCount;
             if (FindIn(&e->operands[i], node, next, found)) {
                 // A target, and the base of what is indexed or swizzled,
                 // stand for their operator.
-                if (target || base) {
-                    if (!found->holder || found->holder->get() == e->operands[i].get() || IsWithinTarget(*found, e, i))
-                        *found = self;
-                }
+                if ((target || base) && IsWithinTarget(*found, e, i)) *found = self;
                 return true;
             }
         }
@@ -999,10 +994,9 @@ struct ProgramGenerator::Builder {
         return base.type.size;
     }
 
-    bool FindSlot(Statements& list, const Expr* node, int f, Slot* found) {
+    bool FindSlot(Statements& list, const Expr* node, Slot* found) {
         for (auto& s : list) {
             Slot here;
-            here.function = f;
             if (s->expr) {
                 Slot root = here;
                 root.statement = s->kind == StmtKind::EXPRESSION ? s.get() : nullptr;
@@ -1023,7 +1017,7 @@ struct ProgramGenerator::Builder {
             for (auto& item : s->items)
                 if (FindIn(&item, node, here, found)) return true;
             if (s->init && s->init->expr && FindIn(&s->init->expr, node, here, found)) return true;
-            if (FindSlot(s->body, node, f, found) || FindSlot(s->orelse, node, f, found)) return true;
+            if (FindSlot(s->body, node, found) || FindSlot(s->orelse, node, found)) return true;
         }
         return false;
     }
@@ -1032,10 +1026,9 @@ struct ProgramGenerator::Builder {
     bool Repair(const Fault& fault) {
         if (!fault.node) return false;
         Slot slot;
-        bool found = false;
-        found = FindSlot(program.initializers, fault.node, -1, &slot);
+        bool found = FindSlot(program.initializers, fault.node, &slot);
         for (size_t f = 0; f < program.functions.size() && !found; ++f)
-            found = FindSlot(program.functions[f].body, fault.node, static_cast<int>(f), &slot);
+            found = FindSlot(program.functions[f].body, fault.node, &slot);
         if (!found || slot.fixed) return false;
         if (slot.statement) {
             slot.statement->kind = StmtKind::REMOVED;
@@ -1049,49 +1042,55 @@ struct ProgramGenerator::Builder {
         return true;
     }
 
-    // The value of the program: its observed variables at the end, each
-    // component weighed apart so that components that trade places show.
+    // A variable's element in the program's value: its components weighed
+    // apart (1, 1/2, 1/4, 1/8; a matrix's columns by 1, 1/8, 1/64, 1/512
+    // besides), so that components that trade places show.
+    static void Term(const Variable& v, const std::string& name, const std::vector<double>& c, std::string* term,
+                     double* value) {
+        static const char* const weights[] = {"1.0", "0.5", "0.25", "0.125"};
+        static const char* const column_weights[] = {"1.0", "0.125", "0.015625", "0.001953125"};
+        int n = v.type.size;
+        std::string vector = "float" + std::to_string(n);
+        std::string rows, columns;
+        *value = 0;
+        for (int i = 0; i < n; ++i) {
+            rows += std::string(i ? ", " : "") + weights[i];
+            columns += std::string(i ? ", " : "") + column_weights[i];
+        }
+        if (v.type.matrix) {
+            for (int r = 0; r < n; ++r)
+                for (int col = 0; col < n; ++col)
+                    *value += c[static_cast<size_t>(r * n + col)] * std::ldexp(1, -r - 3 * col);
+            *term = "dot(" + vector + "(" + rows + ") * " + name + ", " + vector + "(" + columns + "))";
+            return;
+        }
+        for (int i = 0; i < n; ++i) *value += c[static_cast<size_t>(i)] * std::ldexp(1, -i);
+        if (n > 1 && v.type.scalar == Scalar::FLOAT) {
+            *term = "dot(" + name + ", " + vector + "(" + rows + "))";
+        } else if (n > 1) {
+            // No float vector is made of an int vector: component by component.
+            for (int i = 0; i < n; ++i)
+                *term += std::string(i ? " + " : "(") + "float(" + name + "." + "xyzw"[i] + ")" +
+                         (i ? std::string(" * ") + weights[i] : "");
+            *term += ")";
+        } else {
+            *term = v.type.scalar == Scalar::FLOAT ? name : "float(" + name + ")";
+        }
+    }
+
+    // The value of the program: its observed variables at the end, the
+    // terms that keep it small enough to show a difference of 1 in an int.
     void Sum(const std::vector<ObservedValue>& observed, double* total, std::string* text) {
         *total = 0;
         double size = 0;
-        static const char* const weights[] = {"1.0", "0.5", "0.25", "0.125"};
-        static const char* const row_weights[] = {"1.0", "0.125", "0.015625", "0.001953125"};
         for (const ObservedValue& o : observed) {
             const Variable& v = VariableAt(o.variable);
             for (size_t k = 0; k < o.elements.size(); ++k) {
                 const std::vector<double>& c = o.elements[k];
                 if (std::any_of(c.begin(), c.end(), [](double x) { return std::isnan(x); })) continue;
-                std::string name = v.name + (v.count > 0 ? "[" + std::to_string(k) + "]" : "");
                 std::string term;
                 double value = 0;
-                int n = v.type.size;
-                if (v.type.matrix) {
-                    std::string rows, columns;
-                    for (int r = 0; r < n; ++r) {
-                        rows += std::string(r ? ", " : "") + weights[r];
-                        columns += std::string(r ? ", " : "") + row_weights[r];
-                        for (int col = 0; col < n; ++col) value += c[static_cast<size_t>(r * n + col)] * std::ldexp(1, -r) * std::ldexp(1, -3 * col);
-                    }
-                    std::string vector = "float" + std::to_string(n);
-                    term = "dot(" + vector + "(" + rows + ") * " + name + ", " + vector + "(" + columns + "))";
-                } else if (n > 1 && v.type.scalar == Scalar::FLOAT) {
-                    std::string w;
-                    for (int i = 0; i < n; ++i) {
-                        w += std::string(i ? ", " : "") + weights[i];
-                        value += c[static_cast<size_t>(i)] * std::ldexp(1, -i);
-                    }
-                    term = "dot(" + name + ", float" + std::to_string(n) + "(" + w + "))";
-                } else if (n > 1) {
-                    for (int i = 0; i < n; ++i) {
-                        term += std::string(i ? " + " : "") + "float(" + name + "." + "xyzw"[i] + ")" +
-                                (i ? std::string(" * ") + weights[i] : "");
-                        value += c[static_cast<size_t>(i)] * std::ldexp(1, -i);
-                    }
-                    term = "(" + term + ")";
-                } else {
-                    term = v.type.scalar == Scalar::FLOAT ? name : "float(" + name + ")";
-                    value = c[0];
-                }
+                Term(v, v.name + (v.count > 0 ? "[" + std::to_string(k) + "]" : ""), c, &term, &value);
                 if (std::fabs(value) > kLargestTerm || size + std::fabs(value) > kLargestValue) continue;
                 size += std::fabs(value);
                 *total += value;
