@@ -183,9 +183,10 @@ private:
         for (size_t i = 0; i < list.size(); ++i) {
             Flow flow = Exec(*list[i]);
             if (flow == Flow::NEXT) continue;
+            // Each of the rest, whatever jumps it holds itself.
             if (i + 1 < list.size() && !failed)
                 OnCopy([&] {
-                    for (size_t j = i + 1; j < list.size() && Exec(*list[j]) == Flow::NEXT;) ++j;
+                    for (size_t j = i + 1; j < list.size() && !failed; ++j) Exec(*list[j]);
                 });
             return flow;
         }
