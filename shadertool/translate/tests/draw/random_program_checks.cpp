@@ -106,18 +106,6 @@ bool Foldable(const Expr& e) {
     return true;
 }
 
-bool IsSaturate(const Expr& e) { return e.kind == ExprKind::BUILTIN && e.text == "saturate"; }
-
-// min() or max() of saturate() and a constant: Mesa's GLSL compiler takes
-// min(float3(0.375, -0.625, -0.75), saturate(v)) for saturate(min(...)),
-// which is 0 where the constant is below 0 (max: 1 where it is above 1),
-// on every target.
-bool SaturatesAndFolds(const Expr& e) {
-    const Expr& a = *e.operands[0];
-    const Expr& b = *e.operands[1];
-    return (IsSaturate(a) && Foldable(b)) || (IsSaturate(b) && Foldable(a));
-}
-
 bool IndexesArray(const Program& program, const Expr& node) {
     if (node.kind == ExprKind::CONSTANT) return true;
     const Expr& base = *node.operands[0];
@@ -226,8 +214,6 @@ bool FindLiteralFault(const Program& program, Fault* fault) {
     return FindFirst(program, fault, [&](const Expr& e, Fault* f) {
         if (e.kind == ExprKind::BUILTIN && (e.text == "all" || e.text == "any") && Foldable(*e.operands[0]))
             return Blame(&e, "all() or any() of what a compiler works out", f);
-        if (e.kind == ExprKind::BUILTIN && (e.text == "min" || e.text == "max") && SaturatesAndFolds(e))
-            return Blame(&e, "min() or max() of saturate() and what a compiler works out", f);
         if (e.kind != ExprKind::INDEX && e.kind != ExprKind::CONSTANT) return false;
         const Expr& index = *e.operands.back();
         bool literal = index.kind == ExprKind::LITERAL;

@@ -60,9 +60,7 @@ ProgramForms FormsOf(const Program& program);
 // && and || whose condition is made of literals) and then refuse or get
 // wrong: such an index that is not a literal within range, even where it
 // never runs; all() or any() of such a vector, which glslang's HLSL front
-// end folds wrongly (see random_expressions.h); min() or max() of
-// saturate() and such a value, which Mesa's GLSL compiler rewrites wrongly.
-// And an index into a vector or a matrix that is not a literal: through the
+// end folds wrongly (see random_expressions.h). And an index into a vector or a matrix that is not a literal: through the
 // HLSL family's constant buffers Mesa takes
 //     float3 g = constants.f[2].zzy;
 //     int i = int(constants.f[1].w);  // 0

@@ -560,6 +560,14 @@ private:
                 for (int c = 0; c < n; ++c) v.c[r * n + c] = a[0].c[c * n + r];
             return v;
         }
+        if (f == "min" || f == "max") CheckSaturatedBound(e, f == "min", a[0], a[1]);
+        if (f == "clamp") {
+            // min(max(x, low), high)
+            Value low = a[0];
+            for (int i = 0; i < e.type.Count(); ++i) low.c[i] = std::max(a[0].c[i], a[1].c[i]);
+            CheckSaturatedBound(e, false, a[0], a[1]);
+            CheckSaturatedBound(e, true, low, a[2]);
+        }
         for (int i = 0; i < e.type.Count(); ++i) {
             double x = a[0].c[i];
             double y = a.size() > 1 ? a[1].c[i] : 0;
@@ -580,6 +588,29 @@ private:
             }
         }
         return Checked(e, v);
+    }
+
+    // Mesa's GLSL compiler takes min(c, saturate(v)) of a constant c for
+    // saturate(min(c, v)), on every target, where c's value is known to it
+    // (a literal vector, or one worked out from literals through variables):
+    //     float2 v8 = min(float2(-0.75, -0.5), saturate(v.xy));
+    // is 0 where c is below 0 (max(): 1 where c is above 1). Either operand
+    // may be a saturate(), through a variable too: where one lies within 0
+    // and 1 and the other below 0 (above 1 for max()), the program is lost;
+    // clamp() is a max() and a min().
+    void CheckSaturatedBound(const Expr& e, bool min, const Value& a, const Value& b) {
+        auto within = [](const Value& v) {
+            for (int i = 0; i < v.type.Count(); ++i)
+                if (v.c[i] < 0 || v.c[i] > 1) return false;
+            return true;
+        };
+        auto beyond = [&](const Value& v) {
+            for (int i = 0; i < v.type.Count(); ++i)
+                if (min ? v.c[i] < 0 : v.c[i] > 1) return true;
+            return false;
+        };
+        if ((within(a) && beyond(b)) || (within(b) && beyond(a)))
+            Fail(&e, "min() or max() that Mesa may take for saturate() of it", false);
     }
 
     Value Construct(const Expr& e, const std::vector<Value>& a) {

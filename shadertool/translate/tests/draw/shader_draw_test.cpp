@@ -424,7 +424,7 @@ TEST(RandomPrograms, TheChecksNameWhatNoTargetHoldsTo) {
              p.Declare(j, HandProgram::Node(ExprKind::INDEX, Scalar::INT, "", std::move(index)));
          },
          FindLiteralFault},
-        // min(-0.625, saturate(x)): Mesa takes it for saturate(min(...)).
+        // min(-1, saturate(x)): Mesa takes it for saturate(min(...)).
         {"min of saturate and a constant",
          [](HandProgram& p) {
              int x = p.Local("x", Scalar::FLOAT), y = p.Local("y", Scalar::FLOAT);
@@ -436,7 +436,7 @@ TEST(RandomPrograms, TheChecksNameWhatNoTargetHoldsTo) {
              min.push_back(HandProgram::Node(ExprKind::BUILTIN, Scalar::FLOAT, "saturate", std::move(saturate)));
              p.Declare(y, HandProgram::Node(ExprKind::BUILTIN, Scalar::FLOAT, "min", std::move(min)));
          },
-         FindLiteralFault},
+         nullptr},
         // a[i++] = 1: Mesa writes the element after the increment.
         {"postfix in a target",
          [](HandProgram& p) {
