@@ -7,8 +7,8 @@
 // returns a float made of its globals and top-level locals at the end.
 //
 // A program is kept only where its value is defined and steady on every
-// target, which the checks (random_program_checks.cpp) and the interpreter
-// (random_program_interpreter.h) make sure of:
+// target, which the checks and the interpreter (random_program_checks.h)
+// make sure of, replacing each node they name by a literal:
 // - ints stay within ±2^16: ESSL20, GLSL21 and HLSL9 work ints out through
 //   floats. Int division and remainder take non-negative operands only, as
 //   the random expressions do;
@@ -17,9 +17,10 @@
 //   exact in a float where the result is one of them, and a division is by
 //   a power of two only. Comparisons, floor() and int() then never see a
 //   value that rounding might have moved;
-// - no index leaves its array, vector or matrix, and an index made of
-//   literals alone stands within range even where it never runs (glslang
-//   and spirv-cross fold such an index, and the HLSL path refuses it);
+// - no index leaves its array, even where it never runs, where a compiler
+//   may work it out (glslang and spirv-cross fold an index from literals
+//   and from variables whose values they know, and the HLSL path refuses
+//   one out of range); vectors and matrices take literal indexes only;
 // - every loop has a counter that only its own head changes and that stops
 //   it after a few passes on every target, whatever else its condition says;
 // - no operator leaves an order open: of two operands of one operator, of a
@@ -27,11 +28,17 @@
 //   neither writes what the other reads or writes (&&, || and ?: evaluate in
 //   order). An operand that only the HLSL family evaluates (the skipped one
 //   of &&, || and ?:, which HLSL evaluates too where it has no side effect)
-//   never indexes out of range nor divides by zero;
+//   never indexes out of range nor has a value the targets disagree on;
 // - a matrix is read by row or built from components only where it is
 //   symmetric: the GL family takes a matrix's subscript and its components
 //   as columns, the others as rows (tests/data/draw/matrix_layout.xml);
-// - bit-wise operators only in programs for the targets that take them.
+// - bit-wise operators (and transpose(), which ESSL20 lacks) only in
+//   programs for the targets that take them;
+// - no global's initializer calls a function: the texts declare the
+//   globals before the functions, and no target compiles such a call;
+// - what Mesa gets wrong on every target is left out: a postfix ++ or -- in
+//   a target's index, min() and max() of saturate() and a constant, and a
+//   variable index into a vector (random_program_checks.h).
 #pragma once
 
 #include <cstdint>
