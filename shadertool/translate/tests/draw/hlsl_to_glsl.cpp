@@ -93,7 +93,7 @@ bool ConvertStage(int target, bool vertex_stage, const std::string& hlsl, std::s
         *text_refused = true;
         return false;
     }
-    if (!Run("spirv-cross --version 450 --no-es --output '" + result + "' '" + binary + "'", &output) ||
+    if (!Run("spirv-cross --version 450 --no-es --force-temporary --output '" + result + "' '" + binary + "'", &output) ||
         !testing::ReadWholeFile(result, glsl)) {
         *error = "spirv-cross cannot write GLSL for the " + std::string(vertex_stage ? "vertex" : "pixel") +
                  " stage: " + FirstLines(output, 6);

@@ -7,6 +7,16 @@
 // the left one's), and spirv-cross writes OpSMod as GLSL's %, which leaves
 // a negative operand's remainder undefined.
 //
+// spirv-cross writes every value into a temporary of its own
+// (--force-temporary). Left to forward expressions into the places that
+// use them, it writes a loop's update of a variable before a value that
+// reads the variable's old value: from glslang's SPIR-V of
+//     float v = -1.625;
+//     for (int i = 0; v != 9.0 && i < 4; i++)
+//         v = constants.f[i].x;
+// it writes `i++;` and then `v = constants.f[i].x;`, and a for loop's
+// step `i += n[k--].x == 1 ? 1 : 2` reads n[k - 1]; the SPIR-V is right.
+//
 // Six things are set right on the way, none of which changes what a text
 // computes:
 // - PSSL's own names become HLSL's (its constant buffer keyword, semantics

@@ -291,6 +291,8 @@ std::string Print(const Node& node) {
     return Operand(*a[0], op.precedence, false) + " " + s + " " + Operand(*a[1], op.precedence, true);
 }
 
+}  // namespace
+
 std::string FloatLiteral(double value) {
     char text[32];
     snprintf(text, sizeof text, "%.3f", value);
@@ -299,7 +301,9 @@ std::string FloatLiteral(double value) {
     return value < 0 ? "(" + literal + ")" : literal;
 }
 
-}  // namespace
+std::string IntLiteral(int value) {
+    return value < 0 ? "(" + std::to_string(value) + ")" : std::to_string(value);
+}
 
 ExpressionGenerator::ExpressionGenerator(uint32_t seed) : random(seed) {}
 ExpressionGenerator::~ExpressionGenerator() = default;
@@ -334,8 +338,7 @@ std::unique_ptr<ExpressionGenerator::Node> ExpressionGenerator::Leaf(int kind, c
                              : "constants.f[" + std::to_string(index / 4) + "]." + kComponents[index % 4];
     } else {
         node->value = literal ? Below(21) - 10 : constants.ints[static_cast<size_t>(index)];
-        node->text = literal ? (node->value < 0 ? "(" + std::to_string(static_cast<int>(node->value)) + ")"
-                                                : std::to_string(static_cast<int>(node->value)))
+        node->text = literal ? IntLiteral(static_cast<int>(node->value))
                              : "constants.n[" + std::to_string(index / 4) + "]." + kComponents[index % 4];
     }
     return node;

@@ -41,6 +41,11 @@ struct RandomConstants {
     std::vector<int> ints;       // 16
 };
 
+// Literals as the expressions write them: a float to three decimals at the
+// most, a negative one in parentheses, so that it may stand as any operand.
+std::string FloatLiteral(double value);
+std::string IntLiteral(int value);
+
 class ExpressionGenerator {
 public:
     explicit ExpressionGenerator(uint32_t seed);

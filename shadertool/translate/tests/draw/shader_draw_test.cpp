@@ -1,10 +1,15 @@
 // The parts of shader_draw that need no driver: the marks a file carries,
 // the steps that make an HLSL-family text drawable, the list of results the
-// drawing cannot check, and the random expressions' reach. The drawing
-// itself is checked by the corpus.
+// drawing cannot check, the random expressions' reach, and the random
+// programs' reach and what their checks and interpreter hold them to. The
+// drawing itself is checked by the corpus.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <set>
 
 #include "shadertool/builtins/builtin_tables.h"
@@ -14,7 +19,11 @@
 #include "shadertool/translate/tests/draw/draw_marks.h"
 #include "shadertool/translate/tests/draw/hlsl_to_glsl.h"
 #include "shadertool/translate/tests/draw/random_expressions.h"
+#include "shadertool/translate/tests/draw/random_program_checks.h"
+#include "shadertool/translate/tests/draw/random_program_writer.h"
+#include "shadertool/translate/tests/draw/random_programs.h"
 #include "shadertool/translate/tests/draw/unchecked_results.h"
+#include "shadertool/translate/tests/driver_test_support.h"
 
 namespace ShaderTool {
 namespace draw {
@@ -414,6 +423,279 @@ TEST(RandomExpressions, TheSameSeedGivesTheSameExpressions) {
     }
     EXPECT_EQ(ta, tb);
     EXPECT_NE(ta, tc);
+}
+
+// ---- random programs ----
+
+// A program built by hand: one entry whose statements the test gives.
+struct HandProgram {
+    Program program;
+
+    int Local(const std::string& name, Scalar scalar, int count = 0) {
+        Variable v;
+        v.name = name;
+        v.type = ValueType{scalar, 1, false};
+        v.count = count;
+        v.owner = 0;
+        v.observed = true;
+        program.variables.push_back(v);
+        return static_cast<int>(program.variables.size()) - 1;
+    }
+    static std::unique_ptr<Expr> Node(ExprKind kind, Scalar scalar, const std::string& text,
+                                      std::vector<std::unique_ptr<Expr>> operands = {}) {
+        auto e = std::make_unique<Expr>();
+        e->kind = kind;
+        e->type = ValueType{scalar, 1, false};
+        e->text = text;
+        e->operands = std::move(operands);
+        return e;
+    }
+    static std::unique_ptr<Expr> Int(int value) {
+        auto e = Node(ExprKind::LITERAL, Scalar::INT, std::to_string(value));
+        e->value = {static_cast<double>(value)};
+        return e;
+    }
+    static std::unique_ptr<Expr> Bool(bool value) {
+        auto e = Node(ExprKind::LITERAL, Scalar::BOOL, value ? "true" : "false");
+        e->value = {value ? 1.0 : 0.0};
+        return e;
+    }
+    std::unique_ptr<Expr> Use(int variable) {
+        auto e = Node(ExprKind::VARIABLE, program.variables[static_cast<size_t>(variable)].type.scalar, "");
+        e->variable = variable;
+        return e;
+    }
+    std::unique_ptr<Expr> Increment(int variable) {
+        std::vector<std::unique_ptr<Expr>> operands;
+        operands.push_back(Use(variable));
+        return Node(ExprKind::POSTFIX, Scalar::INT, "++", std::move(operands));
+    }
+    static std::unique_ptr<Expr> Binary(Scalar scalar, const std::string& op, std::unique_ptr<Expr> a,
+                                        std::unique_ptr<Expr> b) {
+        std::vector<std::unique_ptr<Expr>> operands;
+        operands.push_back(std::move(a));
+        operands.push_back(std::move(b));
+        return Node(ExprKind::BINARY, scalar, op, std::move(operands));
+    }
+    void Declare(int variable, std::unique_ptr<Expr> value) {
+        auto s = std::make_unique<Stmt>();
+        s->kind = StmtKind::DECLARE;
+        s->variable = variable;
+        s->expr = std::move(value);
+        Entry().body.push_back(std::move(s));
+    }
+    Function& Entry() {
+        if (program.functions.empty()) program.functions.emplace_back();
+        return program.functions.back();
+    }
+    // Runs it; the observed values, one a variable's element.
+    std::vector<double> Run(Fault* fault) {
+        auto end = std::make_unique<Stmt>();
+        end->kind = StmtKind::RETURN;
+        end->checksum = true;
+        Entry().body.push_back(std::move(end));
+        std::vector<ObservedValue> observed;
+        std::vector<double> values;
+        RandomConstants constants;
+        constants.floats.assign(16, 0.5);
+        constants.ints.assign(16, 3);
+        if (!RunProgram(program, constants, fault, &observed)) return values;
+        for (const ObservedValue& o : observed)
+            for (const auto& element : o.elements) values.push_back(element[0]);
+        return values;
+    }
+};
+
+TEST(RandomPrograms, TheInterpreterSkipsWhatTheGLFamilySkips) {
+    // int i = 0; bool b = false && i++ > 0; int j = b || i++ > 5 ? 10 : i++;
+    // int k = true ? 1 : i++;
+    HandProgram p;
+    int i = p.Local("i", Scalar::INT), b = p.Local("b", Scalar::BOOL), j = p.Local("j", Scalar::INT),
+        k = p.Local("k", Scalar::INT);
+    p.Declare(i, HandProgram::Int(0));
+    p.Declare(b, HandProgram::Binary(Scalar::BOOL, "&&", HandProgram::Bool(false),
+                                     HandProgram::Binary(Scalar::BOOL, ">", p.Increment(i), HandProgram::Int(0))));
+    std::vector<std::unique_ptr<Expr>> choice;
+    choice.push_back(HandProgram::Binary(Scalar::BOOL, "||", p.Use(b),
+                                         HandProgram::Binary(Scalar::BOOL, ">", p.Increment(i), HandProgram::Int(5))));
+    choice.push_back(HandProgram::Int(10));
+    choice.push_back(p.Increment(i));
+    p.Declare(j, HandProgram::Node(ExprKind::CONDITIONAL, Scalar::INT, "", std::move(choice)));
+    std::vector<std::unique_ptr<Expr>> first;
+    first.push_back(HandProgram::Bool(true));
+    first.push_back(HandProgram::Int(1));
+    first.push_back(p.Increment(i));
+    p.Declare(k, HandProgram::Node(ExprKind::CONDITIONAL, Scalar::INT, "", std::move(first)));
+    Fault fault;
+    EXPECT_EQ(p.Run(&fault), (std::vector<double>{2, 0, 1, 1})) << fault.why;
+}
+
+TEST(RandomPrograms, TheChecksNameWhatNoTargetHoldsTo) {
+    struct Case {
+        const char* what;
+        std::function<void(HandProgram&)> build;
+        std::function<bool(const Program&, Fault*)> find;  // null: the interpreter
+    };
+    const Case cases[] = {
+        // i++ + i: the order of the operands is open.
+        {"order",
+         [](HandProgram& p) {
+             int i = p.Local("i", Scalar::INT), j = p.Local("j", Scalar::INT);
+             p.Declare(i, HandProgram::Int(0));
+             p.Declare(j, HandProgram::Binary(Scalar::INT, "+", p.Increment(i), p.Use(i)));
+         },
+         FindOrderFault},
+        // a[true ? 4 : i], which a compiler works out as a[4], never run.
+        {"folded index",
+         [](HandProgram& p) {
+             int i = p.Local("i", Scalar::INT), a = p.Local("a", Scalar::INT, 2), j = p.Local("j", Scalar::INT);
+             p.Declare(i, HandProgram::Int(1));
+             p.Declare(a, nullptr);
+             std::vector<std::unique_ptr<Expr>> choice;
+             choice.push_back(HandProgram::Bool(true));
+             choice.push_back(HandProgram::Int(4));
+             choice.push_back(p.Use(i));
+             std::vector<std::unique_ptr<Expr>> index;
+             index.push_back(p.Use(a));
+             index.push_back(HandProgram::Node(ExprKind::CONDITIONAL, Scalar::INT, "", std::move(choice)));
+             p.Declare(j, HandProgram::Binary(Scalar::INT, "&&", HandProgram::Bool(false),
+                                              HandProgram::Node(ExprKind::INDEX, Scalar::INT, "", std::move(index))));
+         },
+         FindLiteralFault},
+        // v[i] of a vector v: Mesa drops a constant buffer's swizzle there.
+        {"variable index into a vector",
+         [](HandProgram& p) {
+             int i = p.Local("i", Scalar::INT), v = p.Local("v", Scalar::INT), j = p.Local("j", Scalar::INT);
+             p.program.variables[static_cast<size_t>(v)].type.size = 2;
+             p.Declare(i, HandProgram::Int(0));
+             std::vector<std::unique_ptr<Expr>> index;
+             index.push_back(p.Use(v));
+             index.push_back(p.Use(i));
+             p.Declare(j, HandProgram::Node(ExprKind::INDEX, Scalar::INT, "", std::move(index)));
+         },
+         FindLiteralFault},
+        // min(-1, saturate(x)): Mesa takes it for saturate(min(...)).
+        {"min of saturate and a constant",
+         [](HandProgram& p) {
+             int x = p.Local("x", Scalar::FLOAT), y = p.Local("y", Scalar::FLOAT);
+             p.Declare(x, HandProgram::Int(0));
+             std::vector<std::unique_ptr<Expr>> saturate;
+             saturate.push_back(p.Use(x));
+             std::vector<std::unique_ptr<Expr>> min;
+             min.push_back(HandProgram::Int(-1));
+             min.push_back(HandProgram::Node(ExprKind::BUILTIN, Scalar::FLOAT, "saturate", std::move(saturate)));
+             p.Declare(y, HandProgram::Node(ExprKind::BUILTIN, Scalar::FLOAT, "min", std::move(min)));
+         },
+         nullptr},
+        // a[i++] = 1: Mesa writes the element after the increment.
+        {"postfix in a target",
+         [](HandProgram& p) {
+             int i = p.Local("i", Scalar::INT), a = p.Local("a", Scalar::INT, 2);
+             p.Declare(i, HandProgram::Int(0));
+             p.Declare(a, nullptr);
+             std::vector<std::unique_ptr<Expr>> index;
+             index.push_back(p.Use(a));
+             index.push_back(p.Increment(i));
+             std::vector<std::unique_ptr<Expr>> assign;
+             assign.push_back(HandProgram::Node(ExprKind::INDEX, Scalar::INT, "", std::move(index)));
+             assign.push_back(HandProgram::Int(1));
+             auto s = std::make_unique<Stmt>();
+             s->expr = HandProgram::Node(ExprKind::ASSIGN, Scalar::INT, "=", std::move(assign));
+             p.Entry().body.push_back(std::move(s));
+         },
+         FindPostfixInTargetFault},
+        // false && 7 / (i - 2) > 0 with i = 2: the HLSL family divides by zero.
+        {"division by zero where the HLSL family runs it",
+         [](HandProgram& p) {
+             int i = p.Local("i", Scalar::INT), b = p.Local("b", Scalar::BOOL);
+             p.Declare(i, HandProgram::Int(2));
+             auto quotient = HandProgram::Binary(Scalar::INT, "/", HandProgram::Int(7),
+                                                 HandProgram::Binary(Scalar::INT, "-", p.Use(i), HandProgram::Int(2)));
+             p.Declare(b, HandProgram::Binary(Scalar::BOOL, "&&", HandProgram::Bool(false),
+                                              HandProgram::Binary(Scalar::BOOL, ">", std::move(quotient),
+                                                                  HandProgram::Int(0))));
+         },
+         nullptr},
+        // i * i * i * i from 20: an int past 2^16.
+        {"int out of range",
+         [](HandProgram& p) {
+             int i = p.Local("i", Scalar::INT), j = p.Local("j", Scalar::INT);
+             p.Declare(i, HandProgram::Int(20));
+             auto square = HandProgram::Binary(Scalar::INT, "*", p.Use(i), p.Use(i));
+             p.Declare(j, HandProgram::Binary(Scalar::INT, "*", std::move(square),
+                                              HandProgram::Binary(Scalar::INT, "*", p.Use(i), p.Use(i))));
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        HandProgram p;
+        c.build(p);
+        Fault fault;
+        bool found = c.find ? c.find(p.program, &fault) : (p.Run(&fault).empty() && fault.node);
+        EXPECT_TRUE(found) << c.what;
+    }
+}
+
+// The programs of a seed, as their files' text.
+std::string ProgramFiles(uint32_t seed, int count, std::vector<std::unique_ptr<Program>>* programs) {
+    ProgramGenerator generator(seed);
+    RandomConstants constants = generator.NewConstants();
+    std::vector<const Program*> written;
+    for (int i = 0; i < count; ++i) {
+        ProgramGenerator::Kind kind;
+        kind.stage = i % 3 == 2 ? ProgramStage::VERTEX : ProgramStage::PIXEL;
+        kind.initializers = i % 8 == 6;
+        programs->push_back(generator.Next("p" + std::to_string(i), kind, constants));
+        if (programs->back()) written.push_back(programs->back().get());
+    }
+    char path[] = "/tmp/zk-random-programs-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) return "";
+    close(fd);
+    std::string text;
+    if (WriteProgramFile(path, "ESSL30", constants, written, nullptr, {})) testing::ReadWholeFile(path, &text);
+    remove(path);
+    return text;
+}
+
+TEST(RandomPrograms, TheSameSeedGivesTheSameFiles) {
+    std::vector<std::unique_ptr<Program>> a, b, c;
+    std::string ta = ProgramFiles(7, 8, &a), tb = ProgramFiles(7, 8, &b), tc = ProgramFiles(8, 8, &c);
+    EXPECT_FALSE(ta.empty());
+    EXPECT_EQ(ta, tb);
+    EXPECT_NE(ta, tc);
+}
+
+// What the test of the drawing stands on: programs that hold the forms
+// the targets rewrite, and every statement and type, each program kept
+// whole by its own checks.
+TEST(RandomPrograms, HoldWhatTheTargetsRewrite) {
+    std::vector<std::unique_ptr<Program>> programs;
+    std::string text = ProgramFiles(1, 128, &programs);
+    int skippable = 0, product = 0, remainder = 0, initializers = 0;
+    for (const auto& p : programs) {
+        ASSERT_TRUE(p);
+        Fault fault;
+        EXPECT_FALSE(FindLiteralFault(*p, &fault) || FindPostfixInTargetFault(*p, &fault) ||
+                     FindOrderFault(*p, &fault))
+            << fault.why;
+        EXPECT_TRUE(RunProgram(*p, ProgramGenerator(1).NewConstants(), &fault, nullptr)) << fault.why;
+        ProgramForms forms = FormsOf(*p);
+        skippable += forms.skippable_side_effect;
+        product += forms.matrix_product_target;
+        remainder += forms.remainder_target;
+        initializers += !p->initializers.empty();
+    }
+    // About two in five, one in six, one in three and one in eight.
+    EXPECT_GE(skippable, 16);
+    EXPECT_GE(product, 4);
+    EXPECT_GE(remainder, 4);
+    EXPECT_GE(initializers, 4);
+    for (const char* word : {"for (", "while (", "do", "break;", "continue;", "else if (", "return ", "++", "--", "+=",
+                             "*=", "%=", " && ", " || ", " ? ", "constants.f[", "constants.n[", "bool ", "int ",
+                             "int2 ", "int3 ", "int4 ", "float ", "float2 ", "float3 ", "float4 ", "float2x2 ",
+                             "float3x3 ", "float4x4 ", "] = {"})
+        EXPECT_NE(text.find(word), std::string::npos) << "no program writes " << word;
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// What keeps a random program (random_programs.h) defined and steady: the
+// checks that read its text, and the interpreter that runs it as the GL
+// family does. Each names the node where a program falls short, for the
+// generator to replace by a literal, or none where the program is lost.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shadertool/translate/tests/draw/random_programs.h"
+
+namespace ShaderTool {
+namespace draw {
+
+struct Fault {
+    const Expr* node = nullptr;  // null: the program as a whole
+    std::string why;
+};
+
+// The variables an expression or a function reads and writes; a call
+// counts the globals its function reads and writes, through its own calls
+// too. An array or a vector counts as a whole.
+struct Effects {
+    std::set<int> reads, writes;
+};
+
+class ProgramEffects {
+public:
+    explicit ProgramEffects(const Program& program);
+    Effects Of(const Expr& expr) const;
+    const Effects& OfFunction(int function) const { return functions[static_cast<size_t>(function)]; }
+    bool HasSideEffects(const Expr& expr) const { return !Of(expr).writes.empty(); }
+
+private:
+    std::vector<Effects> functions;
+};
+
+// The variable an assignment or an increment writes.
+int TargetVariable(const Expr& target);
+
+// Whether an &&, || or ?: of the expression has a side effect in an
+// operand that it may skip: the right one of && and ||, either of the
+// alternatives of ?:.
+bool HasSkippableSideEffect(const ProgramEffects& effects, const Expr& expression);
+// Whether the GL compilers work the expression out before the shader runs:
+// literals and what is made of them, as a global's initializer is on the
+// ES targets.
+bool IsConstantExpression(const Expr& expression);
+
+// What of the forms that targets rewrite a program holds.
+struct ProgramForms {
+    bool skippable_side_effect = false;  // see HasSkippableSideEffect
+    bool matrix_product_target = false;  // *= of a matrix product whose target has a side effect
+    bool remainder_target = false;       // %= whose target has a side effect
+};
+ProgramForms FormsOf(const Program& program);
+
+// What the compilers work out before the shader runs (literals, and ?:,
+// && and || whose condition is made of literals) and then refuse or get
+// wrong: such an index that is not a literal within range, even where it
+// never runs; all() or any() of such a vector, which glslang's HLSL front
+// end folds wrongly (see random_expressions.h). And an index into a vector or a matrix that is not a literal: through the
+// HLSL family's constant buffers Mesa takes
+//     float3 g = constants.f[2].zzy;
+//     int i = int(constants.f[1].w);  // 0
+//     ... g[i] ...
+// for constants.f[2][i], without the swizzle.
+bool FindLiteralFault(const Program& program, Fault* fault);
+// A postfix ++ or -- in the index of what an assignment or an increment
+// writes, which Mesa's GLSL compiler gets wrong: after an earlier write
+// through a variable index, within an if,
+//     v9[v6] = 1.0;
+//     if (constants.n[0].x < 0)
+//         v9[v6--] = 3.75;
+// writes 3.75 to the element v6 names after the decrement, on every GL
+// text; the prefix forms are drawn right.
+bool FindPostfixInTargetFault(const Program& program, Fault* fault);
+// Two operands of one operator whose order the languages leave open that
+// touch the same variable, one of them writing it.
+bool FindOrderFault(const Program& program, Fault* fault);
+
+// The values of a variable at the end of the program: its elements' components.
+struct ObservedValue {
+    int variable = -1;
+    std::vector<std::vector<double>> elements;
+};
+
+// Runs the program as the GL family does; false with the fault where a
+// value leaves the bounds of random_programs.h or an operation is
+// undefined. `observed` takes the values of the observed variables where
+// the entry returns.
+bool RunProgram(const Program& program, const RandomConstants& constants, Fault* fault,
+                std::vector<ObservedValue>* observed);
+
+}  // namespace draw
+}  // namespace ShaderTool

@@ -1,0 +1,309 @@
+#include "shadertool/translate/tests/draw/random_program_writer.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "shadertool/translate/tests/draw/random_run.h"
+
+namespace ShaderTool {
+namespace draw {
+
+namespace {
+
+const char* const kChannels = "xyzw";
+
+// C's precedence, which ZKSL's grammar layers alike.
+int Precedence(const Expr& e) {
+    switch (e.kind) {
+    case ExprKind::ASSIGN: return 1;
+    case ExprKind::CONDITIONAL: return 3;
+    case ExprKind::PREFIX: return 14;
+    case ExprKind::BINARY: {
+        static const struct {
+            const char* op;
+            int precedence;
+        } table[] = {{"||", 4}, {"&&", 5}, {"|", 6},  {"^", 7},  {"&", 8},  {"==", 9}, {"!=", 9},
+                     {"<", 10}, {">", 10}, {"<=", 10}, {">=", 10}, {"<<", 11}, {">>", 11}, {"+", 12},
+                     {"-", 12}, {"*", 13}, {"/", 13}, {"%", 13}};
+        for (const auto& row : table)
+            if (e.text == row.op) return row.precedence;
+        return 0;
+    }
+    default: return 15;
+    }
+}
+
+class Printer {
+public:
+    explicit Printer(const Program& program) : program(program) {}
+
+    std::string Print(const Expr& e) const {
+        switch (e.kind) {
+        case ExprKind::LITERAL:
+        case ExprKind::EMBEDDED: return e.text;
+        case ExprKind::VARIABLE: return Name(e.variable);
+        case ExprKind::CONSTANT: return "constants." + e.text + "[" + Print(*e.operands[0]) + "]";
+        case ExprKind::INDEX: return Operand(*e.operands[0], 15) + "[" + Print(*e.operands[1]) + "]";
+        case ExprKind::SWIZZLE: return Operand(*e.operands[0], 15) + "." + e.text;
+        case ExprKind::PREFIX: {
+            std::string operand = Operand(*e.operands[0], 14);
+            // "- -x" and "-(-x)", never "--x".
+            if (operand[0] == '-' || operand[0] == '+') operand = "(" + operand + ")";
+            return e.text + operand;
+        }
+        case ExprKind::POSTFIX: return Operand(*e.operands[0], 15) + e.text;
+        case ExprKind::BINARY: {
+            int p = Precedence(e);
+            return Operand(*e.operands[0], p) + " " + e.text + " " + Operand(*e.operands[1], p + 1);
+        }
+        // An assignment in an operand always stands in parentheses.
+        case ExprKind::ASSIGN: return Print(*e.operands[0]) + " " + e.text + " " + Operand(*e.operands[1], 2);
+        case ExprKind::CONDITIONAL:
+            return Operand(*e.operands[0], 4) + " ? " + Operand(*e.operands[1], 2) + " : " + Operand(*e.operands[2], 3);
+        case ExprKind::CALL:
+        case ExprKind::BUILTIN:
+        case ExprKind::CONSTRUCT: {
+            std::string name = e.kind == ExprKind::CALL ? program.functions[static_cast<size_t>(e.function)].name : e.text;
+            std::string text = name + "(";
+            for (size_t i = 0; i < e.operands.size(); ++i) text += (i ? ", " : "") + Operand(*e.operands[i], 2);
+            return text + ")";
+        }
+        }
+        return "";
+    }
+
+    const std::string& Name(int variable) const { return program.variables[static_cast<size_t>(variable)].name; }
+
+private:
+    const Program& program;
+
+    std::string Operand(const Expr& e, int precedence) const {
+        std::string text = Print(e);
+        return Precedence(e) < precedence ? "(" + text + ")" : text;
+    }
+};
+
+// A stage's code, line after line, with the error marks the lines carry.
+class CodeWriter {
+public:
+    CodeWriter(const Program& program, const RefusalOf& refusal, std::vector<std::string>* lines)
+        : program(program), printer(program), refusal(refusal), lines(lines) {}
+
+    void Write() {
+        for (size_t v = 0; v < program.variables.size(); ++v) {
+            const Variable& global = program.variables[v];
+            if (global.owner >= 0) continue;
+            const Stmt* initializer = nullptr;
+            for (const auto& s : program.initializers)
+                if (s->variable == static_cast<int>(v)) initializer = s.get();
+            if (initializer)
+                Line(0, Declaration(*initializer) + ";", {initializer->expr.get()}, true);
+            else
+                Line(0, global.type.Name() + " " + global.name + ";");
+        }
+        for (const Function& f : program.functions) FunctionText(f);
+    }
+
+private:
+    const Program& program;
+    Printer printer;
+    const RefusalOf& refusal;
+    std::vector<std::string>* lines;
+
+    // A line of code; the expressions it writes, whose refusals it marks.
+    void Line(int indent, const std::string& text, std::vector<const Expr*> expressions = {}, bool global = false) {
+        std::string line = std::string(static_cast<size_t>(indent) * 4, ' ') + text;
+        for (const Expr* e : expressions) {
+            if (!e) continue;
+            LineRefusal r = refusal ? refusal(program, *e, global) : LineRefusal();
+            if (r.targets.empty()) continue;
+            line += " // ERROR " + r.targets + " \"" + r.pattern + "\"";
+            break;
+        }
+        lines->push_back(line);
+    }
+
+    void FunctionText(const Function& f) {
+        std::string head = (f.returns_void ? std::string("void") : f.result.Name()) + " " + f.name + "(";
+        for (size_t i = 0; i < f.parameters.size(); ++i) {
+            const Variable& p = program.variables[static_cast<size_t>(f.parameters[i])];
+            head += (i ? ", " : "") + p.type.Name() + " " + p.name;
+        }
+        Line(0, head + ")");
+        Line(0, "{");
+        for (const auto& s : f.body) StatementText(*s, 1);
+        Line(0, "}");
+    }
+
+    std::string Declaration(const Stmt& s) {
+        const Variable& v = program.variables[static_cast<size_t>(s.variable)];
+        std::string text = v.type.Name() + " " + v.name;
+        if (v.count > 0) text += "[" + std::to_string(v.count) + "]";
+        if (s.expr) text += " = " + printer.Print(*s.expr);
+        if (!s.items.empty()) {
+            text += " = {";
+            for (size_t i = 0; i < s.items.size(); ++i) text += (i ? ", " : "") + printer.Print(*s.items[i]);
+            text += "}";
+        }
+        return text;
+    }
+
+    // A body: in braces, or its one statement a level deeper.
+    void Body(const std::vector<std::unique_ptr<Stmt>>& body, bool braces, int indent) {
+        // A statement taken out leaves its braces.
+        if (!braces && body.size() == 1 && body[0]->kind != StmtKind::REMOVED) {
+            StatementText(*body[0], indent + 1);
+            return;
+        }
+        Line(indent, "{");
+        for (const auto& s : body) StatementText(*s, indent + 1);
+        Line(indent, "}");
+    }
+
+    void StatementText(const Stmt& s, int indent) {
+        switch (s.kind) {
+        case StmtKind::DECLARE: {
+            std::vector<const Expr*> parts = {s.expr.get()};
+            for (const auto& item : s.items) parts.push_back(item.get());
+            Line(indent, Declaration(s) + ";", parts);
+            return;
+        }
+        case StmtKind::EXPRESSION: Line(indent, printer.Print(*s.expr) + ";", {s.expr.get()}); return;
+        case StmtKind::IF: IfText(s, indent, "if ("); return;
+        case StmtKind::FOR:
+            Line(indent,
+                 "for (" + Declaration(*s.init) + "; " + printer.Print(*s.expr) + "; " + printer.Print(*s.step) + ")",
+                 {s.expr.get(), s.step.get()});
+            Body(s.body, s.braces, indent);
+            return;
+        case StmtKind::WHILE:
+            Line(indent, "while (" + printer.Print(*s.expr) + ")", {s.expr.get()});
+            Body(s.body, s.braces, indent);
+            return;
+        case StmtKind::DO:
+            Line(indent, "do");
+            Body(s.body, s.braces, indent);
+            Line(indent, "while (" + printer.Print(*s.expr) + ");", {s.expr.get()});
+            return;
+        case StmtKind::BREAK: Line(indent, "break;"); return;
+        case StmtKind::CONTINUE: Line(indent, "continue;"); return;
+        case StmtKind::RETURN:
+            Line(indent, s.expr ? "return " + printer.Print(*s.expr) + ";" : "return;", {s.expr.get()});
+            return;
+        case StmtKind::BLOCK: Body(s.body, true, indent); return;
+        case StmtKind::REMOVED: return;
+        }
+    }
+
+    void IfText(const Stmt& s, int indent, const std::string& opening) {
+        Line(indent, opening + printer.Print(*s.expr) + ")", {s.expr.get()});
+        Body(s.body, s.braces, indent);
+        if (s.orelse.empty()) return;
+        if (s.else_if) {
+            IfText(*s.orelse[0], indent, "else if (");
+            return;
+        }
+        Line(indent, "else");
+        Body(s.orelse, s.braces, indent);
+    }
+};
+
+// One stage's source: its programs, then a main that hands their values
+// on. A vertex program's value goes out in the channel of the vertex
+// output that matches its pixel output; the pixel stage's main reads it
+// there and writes the pixel outputs.
+void StageSource(ProgramStage stage, const std::vector<const Program*>& programs, const RefusalOf& refusal,
+                 std::vector<std::string>* lines) {
+    size_t outputs = (programs.size() + 3) / 4;
+    for (size_t i = 0; i < programs.size(); ++i) {
+        if (!programs[i] || programs[i]->stage != stage) continue;
+        char comment[64];
+        snprintf(comment, sizeof comment, "// output o%zu, channel %c:", i / 4, kChannels[i % 4]);
+        lines->push_back(comment);
+        CodeWriter(*programs[i], refusal, lines).Write();
+        lines->push_back("");
+    }
+    lines->push_back("void main()");
+    lines->push_back("{");
+    if (stage == ProgramStage::VERTEX) lines->push_back("    output.position = input.position;");
+    for (size_t i = 0; i < programs.size(); ++i)
+        if (programs[i] && programs[i]->stage == stage)
+            lines->push_back("    float q" + std::to_string(i) + " = " + programs[i]->Entry().name + "();");
+    for (size_t o = 0; o < outputs; ++o) {
+        std::string channels;
+        bool vertex = false;
+        for (size_t c = 0; c < 4; ++c) {
+            size_t i = o * 4 + c;
+            const Program* p = i < programs.size() ? programs[i] : nullptr;
+            std::string channel = "0.0";
+            if (p && p->stage == stage) channel = "q" + std::to_string(i);
+            if (p && p->stage == ProgramStage::VERTEX && stage == ProgramStage::PIXEL)
+                channel = "input.r" + std::to_string(o) + "." + kChannels[c];
+            vertex = vertex || (p && p->stage == ProgramStage::VERTEX);
+            channels += (c ? ", " : "") + channel;
+        }
+        if (stage == ProgramStage::PIXEL)
+            lines->push_back("    output.o" + std::to_string(o) + " = float4(" + channels + ");");
+        else if (vertex)
+            lines->push_back("    output.r" + std::to_string(o) + " = float4(" + channels + ");");
+    }
+    lines->push_back("}");
+}
+
+bool HasVertexProgram(const std::vector<const Program*>& programs, size_t output) {
+    for (size_t i = output * 4; i < output * 4 + 4 && i < programs.size(); ++i)
+        if (programs[i] && programs[i]->stage == ProgramStage::VERTEX) return true;
+    return false;
+}
+
+}  // namespace
+
+bool WriteProgramFile(const std::string& path, const std::string& targets, const RandomConstants& constants,
+                      const std::vector<const Program*>& programs, const RefusalOf& refusal,
+                      const std::vector<LineRefusal>& file_refusals) {
+    std::vector<std::string> lines;
+    std::vector<double> ints(constants.ints.begin(), constants.ints.end());
+    size_t outputs = (programs.size() + 3) / 4;
+    lines.push_back("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
+    lines.push_back("<root>");
+    lines.push_back("<!-- set f" + MarkValues(constants.floats) + " -->");
+    lines.push_back("<!-- set n" + MarkValues(ints) + " -->");
+    for (size_t o = 0; o < outputs; ++o) {
+        std::vector<double> expected;
+        for (size_t i = o * 4; i < o * 4 + 4; ++i) expected.push_back(i < programs.size() && programs[i] ? programs[i]->value : 0);
+        lines.push_back("<!-- expect" + MarkValues(expected) + " -->");
+    }
+    for (const LineRefusal& r : file_refusals)
+        lines.push_back("<!-- ERROR " + r.targets + " \"" + r.pattern + "\" -->");
+    lines.push_back("<array id=\"info\"><node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"3\"/>"
+                    "<node id=\"target\" value=\"" + targets + "\"/></array>");
+    lines.push_back("<array id=\"vertex_input\"><node id=\"position\" semantic=\"POSITION\"/></array>");
+    std::string vertex_outputs = "<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>";
+    for (size_t o = 0; o < outputs; ++o)
+        if (HasVertexProgram(programs, o)) vertex_outputs += "<node id=\"r" + std::to_string(o) + "\" type=\"FLOAT4\"/>";
+    lines.push_back("<array id=\"vertex_output\">" + vertex_outputs + "</array>");
+    const std::string constant_arrays = "<node id=\"f\" type=\"FLOAT4\" count=\"" + std::to_string(kConstantArrayCount) +
+                                        "\"/><node id=\"n\" type=\"INT4\" count=\"" +
+                                        std::to_string(kConstantArrayCount) + "\"/>";
+    lines.push_back("<array id=\"vertex_constants\">" + constant_arrays + "</array>");
+    lines.push_back("<array id=\"pixel_constants\">" + constant_arrays + "</array>");
+    std::string pixel_outputs;
+    for (size_t o = 0; o < outputs; ++o) pixel_outputs += "<node id=\"o" + std::to_string(o) + "\"/>";
+    lines.push_back("<array id=\"pixel_output\">" + pixel_outputs + "</array>");
+    lines.push_back("<array id=\"sources\">");
+    for (ProgramStage stage : {ProgramStage::VERTEX, ProgramStage::PIXEL}) {
+        lines.push_back(std::string("<node type=\"") + (stage == ProgramStage::VERTEX ? "vertex" : "pixel") +
+                        "\"><![CDATA[");
+        StageSource(stage, programs, refusal, &lines);
+        lines.push_back("]]></node>");
+    }
+    lines.push_back("</array>");
+    lines.push_back("</root>");
+    std::ofstream file(path);
+    for (const std::string& line : lines) file << line << "\n";
+    file.close();
+    return file.good();
+}
+
+}  // namespace draw
+}  // namespace ShaderTool
