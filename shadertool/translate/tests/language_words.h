@@ -1,5 +1,5 @@
 // The words of the languages the targets' texts are written in, as their
-// specifications list them: keywords, reserved words and type names, and
+// reference documents list them: keywords, reserved words and type names, and
 // the built-in functions. They are the tests' own account of the
 // languages, written apart from the translators' tables, so that a test
 // can hold a table to them (every ES 1.00 built-in function is in ESSL20's
