@@ -286,6 +286,9 @@ void HLSL9Translator::WriteSplitDeclaration(const AggregateNode* list) {
 
 void HLSL9Translator::WriteSplitLoop(const IterationNode* loop) {
     bool is_for = loop->kind == IterationNode::FOR;
+    // The names the header declares end with the loop, as they do where the
+    // loop is written as it stands.
+    int scope = OpenTextScope();
     // A split initializer runs before the loop, in braces that keep the
     // names it declares the loop's.
     bool initializer_split = is_for && conditional_operands.Holds(loop->initializer);
@@ -326,6 +329,7 @@ void HLSL9Translator::WriteSplitLoop(const IterationNode* loop) {
         NextLine();
         Write("}");
     }
+    CloseTextScope(scope);
 }
 
 // The test at the top of the pass, after the step of the pass before: a

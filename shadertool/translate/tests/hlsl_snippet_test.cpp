@@ -929,6 +929,24 @@ TEST(HLSLSnippets, RunConditionalOperandsWithSideEffectsOnlyWhenTheResultNeedsTh
     CheckConditionalCases(cases, sizeof(cases) / sizeof(cases[0]));
 }
 
+// A for loop's variable ends with the loop, whichever part of its header is
+// written as statements: the product after the loop calls mul() as it does
+// after the loop written as it stands.
+TEST(HLSLSnippets, EndTheScopeOfASplitLoopsVariableWithTheLoop) {
+    const char* after = "\nfloat4 p = input.position;\np = p * constants.world;";
+    const char* loops[] = {
+        "for (int mul = c ? i++ : 0; mul < 2; mul++)\n\tj++;",
+        "for (int mul = 0; mul < 2 && tick(); mul++)\n\tj++;",
+        "for (int mul = 0; mul < 2; mul += (c && i++ > 0) ? 1 : 1)\n\tj++;",
+        "for (int mul = 0; mul < 2; mul++)\n\tj++;",
+    };
+    for (const char* loop : loops) {
+        std::string statements = std::string(loop) + after;
+        ConditionalCase c = {loop, nullptr, statements.c_str(), "\tp = mul(p, _const_world);\n"};
+        CheckConditionalCases(&c, 1);
+    }
+}
+
 // A global variable's initializer has no place for statements: such an
 // operator there is refused, at its place, naming it and the target.
 TEST(HLSLSnippets, RefuseConditionalOperandsWithSideEffectsInGlobalInitializers) {
