@@ -137,10 +137,14 @@ protected:
     void NextLine();
     // A global variable's initializer cannot be split.
     void RefuseSplitOperator(const ParserNode* declaration);
+    // Where the messages of the statement being split name it.
+    const ParserNode* SplitStatementPlace() const;
 
     ConditionalOperands conditional_operands;
     int temporary_count = 0;
     int hoisting_depth = 0;
+    // The statement being split, innermost first.
+    const ParserNode* split_statement = nullptr;
     // The copies and placeholders the replacements of the statement being
     // split write, destroyed after it.
     nArray<ParserNode*> split_nodes;

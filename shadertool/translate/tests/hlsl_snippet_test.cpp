@@ -4,6 +4,7 @@
 // PSSL with its names mapped to HLSL's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -981,17 +982,39 @@ TEST(HLSLSnippets, RefuseConditionalOperandsWithSideEffectsInGlobalInitializers)
 
 // Each operand that runs before a split one is hoisted in front of it,
 // nested as deep as the chain is long: a chain too long is refused as
-// nested too deeply rather than overflow the stack.
+// nested too deeply rather than overflow the stack, once, at the statement
+// (the "=" of the declaration, the "if" condition's operator), not at a
+// variable the walk has reached (its place is its declaration's).
 TEST(HLSLSnippets, RefuseConditionalOperandsNestedTooDeeply) {
-    std::string sum = "int k = 0";
-    for (int i = 0; i < 1200; ++i) sum += " + (c ? i++ : 0)";
-    sum += ";";
-    ConditionalCase deep = {"deep", nullptr, sum.c_str(), ""};
-    for (int target : kHLSLTargets) {
-        Outcome outcome = TranslateSnippet(MakeInfo(), target, 0, kVertex, ConditionalSource(deep));
-        ASSERT_TRUE(outcome.parsed) << outcome.log;
-        EXPECT_FALSE(outcome.translated);
-        EXPECT_EQ(Occurrences(outcome.log, "error: expression is nested too deeply.\n"), 1) << outcome.log;
+    // 1,000 operands reach the depth at a condition's variable.
+    std::string sum = "0";
+    for (int i = 0; i < 1000; ++i) sum += " + (c ? i++ : 0)";
+    std::string longer_sum = sum;
+    for (int i = 0; i < 200; ++i) longer_sum += " + (c ? i++ : 0)";
+    struct Deep {
+        std::string statements;
+        const char* place;  // the text at the place named
+    };
+    const Deep cases[] = {
+        {"int k = " + sum + ";", "= 0 + "},
+        {"int k = " + longer_sum + ";", "= 0 + "},
+        {"int k = 1;\nk = " + sum + ";", "= 0 + "},
+        {"if (" + sum + " > 0)\n\tj = 1;", "> 0)"},
+        {"for (int m = 0; m < 2; m += " + sum + ")\n\tj++;", "+= 0 + "},
+    };
+    for (const Deep& c : cases) {
+        ConditionalCase deep = {"deep", nullptr, c.statements.c_str(), ""};
+        std::string source = ConditionalSource(deep);
+        size_t at = source.find(c.place);
+        size_t line_start = source.rfind('\n', at) + 1;
+        std::string place = std::to_string(std::count(source.begin(), source.begin() + at, '\n') + 1) + ":" +
+                            std::to_string(at - line_start + 1);
+        for (int target : kHLSLTargets) {
+            Outcome outcome = TranslateSnippet(MakeInfo(), target, 0, kVertex, source);
+            ASSERT_TRUE(outcome.parsed) << outcome.log;
+            EXPECT_FALSE(outcome.translated);
+            EXPECT_EQ(outcome.log, "snippet.zksl(" + place + ") error: expression is nested too deeply.\n");
+        }
     }
 }
 
