@@ -265,7 +265,7 @@ void HLSL9Translator::WriteSplitExpressionStatement(const ParserNode* expression
     const ParserNode* inner = WithoutParentheses(expression);
     if (!conditional_operands.IsSplit(inner)) {
         HoistOperands(expression);
-        ProcessParserNode(expression);
+        WriteStatementExpression(expression);
         Write(";");
         return;
     }

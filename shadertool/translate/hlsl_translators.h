@@ -39,6 +39,8 @@ public:
     void ProcessSymbolNode(const SymbolNode* node) override;
     // Global variables are "static": HLSL takes other globals as constants.
     void ProcessVariableSequence(const AggregateNode* node) override;
+    // The int scalar's name the texts write for an int constant's cast.
+    void AddDialectNames() override;
 
     virtual void SetFacingDeclaration();
     virtual void SetInstanceIDDeclaration();

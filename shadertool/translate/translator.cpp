@@ -1,5 +1,6 @@
 #include "shadertool/translate/translator.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "shadertool/frontend/builtin_functions.h"
@@ -41,6 +42,18 @@ bool IsInitializedArrayDeclaration(const ParserNode* node) {
 }
 
 bool IsConstructor(Operator op) { return op >= kFirstConstructor && op <= kLastConstructor; }
+
+bool IsExpression(const ParserNode* node) {
+    switch (node->node_type) {
+    case ParserNode::FUNCTION_CALL_NODE:
+    case ParserNode::LITERAL_NODE:
+    case ParserNode::OPERATOR_NODE:
+    case ParserNode::SYMBOL_NODE: return true;
+    default: return false;
+    }
+}
+
+bool IsWordCharacter(char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // The variable a declaration list's item declares: the item, or the left
 // operand of its initializer.
@@ -288,6 +301,8 @@ void Translator::KnowNames() {
     }
     for (int i = 0; substituted_calls && i < SUBSTITUTED_CALL_COUNT; ++i)
         if (substituted_calls[i]) add_call(substituted_calls[i], true);
+    for (const ConstructedType& made : kConstructedTypes)
+        names.Add(GetTypeName(Type::Make(made.basic, made.vector_size, made.matrix_size, TEXTURE_NONE)).c_str(), NAME_TYPE);
     AddDialectNames();
 }
 
@@ -483,12 +498,27 @@ void Translator::ProcessStatement(const ParserNode* node, bool indent, bool newl
     if (indent) AppendIndentation();
     if (SplitsStatement(node)) {
         ProcessSplitStatement(node);
+    } else if (IsExpression(node)) {
+        WriteStatementExpression(node);
+        Write(";");
     } else {
         ProcessParserNode(node);
         if (NeedsSemicolon(node)) Write(";");
     }
     if (newline) Write("\n");
     output = &body;
+}
+
+void Translator::WriteStatementExpression(const ParserNode* expression) {
+    int start = output->Length();
+    ProcessParserNode(expression);
+    if (!type_begins_declaration) return;
+    const char* text = output->c_str() + start;
+    size_t length = 0;
+    while (IsWordCharacter(text[length])) ++length;
+    if (length == 0 || text[length] != '(' || !(names.Of(text, length) & NAME_TYPE)) return;
+    output->Insert(start, "(");
+    Write(")");
 }
 
 bool Translator::NeedsBlankLineBetween(const ParserNode* previous, const ParserNode* next) const {
@@ -855,7 +885,10 @@ void Translator::ProcessIterationNode(const IterationNode* node) {
 
 void Translator::ProcessForLoop(const IterationNode* node) {
     Write("for (");
-    ProcessParserNode(node->initializer);
+    if (node->initializer && IsExpression(node->initializer))
+        WriteStatementExpression(node->initializer);
+    else
+        ProcessParserNode(node->initializer);
     Write("; ");
     ProcessParserNode(node->condition);
     Write("; ");

@@ -632,6 +632,21 @@ TEST(GLSLSnippets, RefuseNamesGLSLReserves) {
     CHECK_SNIPPETS(cases);
 }
 
+// GLSL's grammar reads a type's name before "(" as a constructor, also at
+// the start of a statement: an expression statement whose text begins with
+// a constructor or a conversion, which the HLSL family puts in parentheses,
+// is written as it stands, and compiles.
+TEST(GLSLSnippets, WriteExpressionStatementsThatBeginWithATypeAsTheyStand) {
+    const Snippet cases[] = {
+        {"conversion", kAllGL, kVertex, "int i = 0;\nfloat(i++);", "\tfloat(i++);\n"},
+        {"member of a constructed vector", kAllGL, kVertex, "int i = 0;\nint2(i++, 1).x;", "\tivec2(i++, 1).x;\n"},
+        {"remainder through mod", kGL2, kVertex, "int i = 0;\ni % 2;", "\tint(mod(float(i), float(2)));\n"},
+        {"for loop's initializer", kAllGL, kVertex, "int i = 0;\nfor (int(i++); i < 3; i++)\n\ti += 1;",
+         "\tfor (int(i++); i < 3; i++)\n"},
+    };
+    CHECK_SNIPPETS(cases);
+}
+
 // GLSL runs the operands of "&&", "||" and "?:" only when the result needs
 // them, as ZKSL does: every statement that the HLSL family writes in parts
 // (hlsl_snippet_test.cpp) is written as it stands, and so is a global

@@ -948,6 +948,49 @@ TEST(HLSLSnippets, EndTheScopeOfASplitLoopsVariableWithTheLoop) {
     }
 }
 
+// An HLSL reader takes a statement that begins with a type's name for a
+// declaration ("'declaration' : Expected"): an expression statement whose
+// text begins with a constructor or a conversion, from the source, from a
+// rewrite, or from a split operator's branch, is written in parentheses.
+// Every other text stays as it was.
+TEST(HLSLSnippets, WriteExpressionStatementsThatBeginWithATypeInParentheses) {
+    const ConditionalCase cases[] = {
+        {"conversion", nullptr, "float(i++) > 0.5;", "\t(float(i++) > 0.5f);\n"},
+        {"constructor", nullptr, "int(i++);", "\t(int(i++));\n"},
+        {"member of a constructed vector", nullptr, "int2(i++, 1).x;", "\t(int2(i++, 1).x);\n"},
+        {"bone indices read through their cast", nullptr, "input.bones.x + i++;", "\t(int4(input.bones).x + i++);\n"},
+        {"sign, whose result is converted", nullptr, "sign(float(i++));", "\t(float(sign(float(i++))));\n"},
+        {"for loop's initializer", nullptr, "for (int(i++); i < 3; i++)\n\tj++;", "\tfor ((int(i++)); i < 3; i++)\n"},
+        {"branch of a split ||", nullptr, "c || float(i++) > 0.5;", "\tif (!c)\n\t\t(float(i++) > 0.5f);\n"},
+        {"branch of a split ?:", nullptr, "c ? i++ : int(i);", "\tif (c)\n\t\ti++;\n\telse\n\t\t(int(i));\n"},
+        {"split loop step", nullptr, "for (int m = 0; m < 3; c ? m++ : int(m++))\n\tj++;",
+         "\t\tif (_cond_0)\n\t\t{\n\t\t\tif (c)\n\t\t\t\tm++;\n\t\t\telse\n\t\t\t\t(int(m++));\n\t\t}\n"},
+        {"split loop initializer", nullptr, "for (c ? i++ : int(i++); i < 3; i++)\n\tj++;",
+         "\t{\n\t\tif (c)\n\t\t\ti++;\n\t\telse\n\t\t\t(int(i++));\n\t\tfor (; i < 3; i++)\n"},
+        // What does not begin with a type's name is written as before.
+        {"type inside", nullptr, "i++ + int(1.5);\ntick();\nj = int(1.5);", "\ti++ + int(1.5f);\n\ttick();\n\tj = int(1.5f);\n"},
+        {"parentheses of the source", nullptr, "(float(i++));", "\t(float(i++));\n"},
+        {"product written with mul", nullptr, "float4(input.position) * constants.world;",
+         "\tmul(float4(input.position), _const_world);\n"},
+        {"cast", nullptr, "float4(float(i++));", "\t(float4)(float(i++));\n"},
+        {"declaration", nullptr, "int k = int(1.5);", "\tint k = int(1.5f);\n"},
+    };
+    CheckConditionalCases(cases, sizeof(cases) / sizeof(cases[0]));
+    // HLSL9 declares an int constant with a float type and reads it through
+    // a cast of its own type; the dialects with a constant buffer do not.
+    ShaderInfo info = MakeInfo();
+    AddConstant(info.vertex_constants, "steps", Type::Scalar(TYPE_INT));
+    const Snippet constants[] = {
+        {"int constant", HLSL9, kVertex, "int i = 0;\nconstants.count.x + i++;", "\t(int4(_const_count).x + i++);\n"},
+        {"int constant", kObjects, kVertex, "int i = 0;\nconstants.count.x + i++;", "\t_const_count.x + i++;\n"},
+        {"int scalar constant", HLSL9, kVertex, "int i = 0;\nconstants.steps + i++;", "\t(int1(_const_steps) + i++);\n"},
+        {"int scalar constant", kObjects, kVertex, "int i = 0;\nconstants.steps + i++;", "\t_const_steps + i++;\n"},
+    };
+    for (const Snippet& c : constants)
+        for (int target : kHLSLTargets)
+            if (c.targets & target) CheckOutcome(c, target, TranslateWith(info, target, 0, c.stage, c.code));
+}
+
 // A global variable's initializer has no place for statements: such an
 // operator there is refused, at its place, naming it and the target.
 TEST(HLSLSnippets, RefuseConditionalOperandsWithSideEffectsInGlobalInitializers) {
