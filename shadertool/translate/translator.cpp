@@ -33,14 +33,6 @@ bool IsSelectionOrIteration(const ParserNode* node) {
     return node && (node->node_type == ParserNode::SELECTION_NODE || node->node_type == ParserNode::ITERATION_NODE);
 }
 
-// A declaration of an array with an initialiser list.
-bool IsInitializedArrayDeclaration(const ParserNode* node) {
-    if (!IsAggregate(node, OP_DECLARATION_LIST)) return false;
-    const AggregateNode* list = static_cast<const AggregateNode*>(node);
-    return list->type.array_size != 0 && list->children.count > 0 && list->children[0] &&
-           list->children[0]->node_type == ParserNode::OPERATOR_NODE;
-}
-
 bool IsConstructor(Operator op) { return op >= kFirstConstructor && op <= kLastConstructor; }
 
 bool IsExpression(const ParserNode* node) {
@@ -548,6 +540,13 @@ void Translator::ProcessSequence(const AggregateNode* sequence, bool braces) {
         AppendIndentation();
         Write("}");
     }
+}
+
+bool Translator::IsInitializedArrayDeclaration(const ParserNode* node) {
+    if (!IsAggregate(node, OP_DECLARATION_LIST)) return false;
+    const AggregateNode* list = static_cast<const AggregateNode*>(node);
+    return list->type.array_size != 0 && list->children.count > 0 && list->children[0] &&
+           list->children[0]->node_type == ParserNode::OPERATOR_NODE;
 }
 
 void Translator::ProcessVariableSequence(const AggregateNode* list) {

@@ -181,6 +181,8 @@ protected:
     // type's name reads as a declaration, a text that begins with a
     // constructor or a conversion ("float(i++) > 0.5") goes in parentheses.
     void WriteStatementExpression(const ParserNode* expression);
+    // A declaration whose first name is an array with an initializer list.
+    static bool IsInitializedArrayDeclaration(const ParserNode* node);
     // Writes one item of a declaration list, checking the name it declares.
     void ProcessDeclarator(const ParserNode* item);
     // The variable is visible from here in the text until the scope open
