@@ -930,6 +930,35 @@ TEST(HLSLSnippets, RunConditionalOperandsWithSideEffectsOnlyWhenTheResultNeedsTh
     CheckConditionalCases(cases, sizeof(cases) / sizeof(cases[0]));
 }
 
+// A call has a side effect when its function writes a global, also an
+// element or a member of one, or calls such a function at any depth: every
+// caller of it is marked, also one called after a caller marked already.
+TEST(HLSLSnippets, FindTheSideEffectsOfCalledFunctions) {
+    const char* globals =
+        "int hits[2];\nint2 pair;\n"
+        "bool mark()\n{\n\thits[1] += 1;\n\treturn true;\n}\n"
+        "bool touch()\n{\n\tpair.y = 1;\n\treturn true;\n}\n"
+        "bool note()\n{\n\t(hits[0]) = 1;\n\treturn true;\n}\n"
+        // h writes a global; g and f reach it through calls.
+        "bool h()\n{\n\tcalls += 1;\n\treturn true;\n}\n"
+        "bool g()\n{\n\treturn h();\n}\n"
+        "bool f()\n{\n\treturn g();\n}\n"
+        // a writes a global itself and calls h; b only calls h, after a.
+        "bool a()\n{\n\tcalls += 2;\n\treturn h();\n}\n"
+        "bool b()\n{\n\treturn h();\n}\n"
+        // Writes its own local array only.
+        "bool own()\n{\n\tint local[2];\n\tlocal[1] = 1;\n\treturn local[1] > 0;\n}\n";
+    const ConditionalCase cases[] = {
+        {"element of a global array", globals, "bool r = c && mark();", "\tbool _cond_0 = c;\n\tif (_cond_0)\n\t\t_cond_0 = mark();\n"},
+        {"member of a global vector", globals, "bool r = c && touch();", "\tbool _cond_0 = c;\n\tif (_cond_0)\n\t\t_cond_0 = touch();\n"},
+        {"global in parentheses", globals, "bool r = c && note();", "\tbool _cond_0 = c;\n\tif (_cond_0)\n\t\t_cond_0 = note();\n"},
+        {"two calls deep", globals, "bool r = c && f();", "\tbool _cond_0 = c;\n\tif (_cond_0)\n\t\t_cond_0 = f();\n"},
+        {"caller after a marked caller", globals, "bool r = c && b();", "\tbool _cond_0 = c;\n\tif (_cond_0)\n\t\t_cond_0 = b();\n"},
+        {"local array", globals, "bool r = c && own();", "\tbool r = c && own();\n"},
+    };
+    CheckConditionalCases(cases, sizeof(cases) / sizeof(cases[0]));
+}
+
 // A for loop's variable ends with the loop, whichever part of its header is
 // written as statements: the product after the loop calls mul() as it does
 // after the loop written as it stands.
