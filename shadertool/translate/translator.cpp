@@ -268,7 +268,8 @@ bool Translator::WritesCallOf(const FunctionNode*) const { return true; }
 // The target's reserved words, each overload of the built-in table named as
 // the dialect writes its call (overloads of one name share it but for
 // sampling, which names the texture kind), the dialect's substituted calls,
-// and what the dialect adds.
+// the types its constructors and conversions name, and what the dialect
+// adds.
 void Translator::KnowNames() {
     if (names_target == target) return;
     names_target = target;
@@ -293,8 +294,10 @@ void Translator::KnowNames() {
     }
     for (int i = 0; substituted_calls && i < SUBSTITUTED_CALL_COUNT; ++i)
         if (substituted_calls[i]) add_call(substituted_calls[i], true);
-    for (const ConstructedType& made : kConstructedTypes)
-        names.Add(GetTypeName(Type::Make(made.basic, made.vector_size, made.matrix_size, TEXTURE_NONE)).c_str(), NAME_TYPE);
+    for (const ConstructedType& made : kConstructedTypes) {
+        Type type = Type::Make(made.basic, made.vector_size, made.matrix_size, TEXTURE_NONE);
+        names.Add(GetTypeName(type).c_str(), NAME_TYPE);
+    }
     AddDialectNames();
 }
 
