@@ -39,6 +39,8 @@ public:
     void ProcessSymbolNode(const SymbolNode* node) override;
     // Global variables are "static": HLSL takes other globals as constants.
     void ProcessVariableSequence(const AggregateNode* node) override;
+    // The int scalar's name the texts write for an int constant's cast.
+    void AddDialectNames() override;
 
     virtual void SetFacingDeclaration();
     virtual void SetInstanceIDDeclaration();
@@ -139,10 +141,14 @@ protected:
     void NextLine();
     // A global variable's initializer cannot be split.
     void RefuseSplitOperator(const ParserNode* declaration);
+    // Where the messages of the statement being split name it.
+    const ParserNode* SplitStatementPlace() const;
 
     ConditionalOperands conditional_operands;
     int temporary_count = 0;
     int hoisting_depth = 0;
+    // The statement being split, innermost first.
+    const ParserNode* split_statement = nullptr;
     // The copies and placeholders the replacements of the statement being
     // split write, destroyed after it.
     nArray<ParserNode*> split_nodes;

@@ -1,5 +1,6 @@
 #include "shadertool/translate/translator.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "shadertool/frontend/builtin_functions.h"
@@ -32,15 +33,19 @@ bool IsSelectionOrIteration(const ParserNode* node) {
     return node && (node->node_type == ParserNode::SELECTION_NODE || node->node_type == ParserNode::ITERATION_NODE);
 }
 
-// A declaration of an array with an initialiser list.
-bool IsInitializedArrayDeclaration(const ParserNode* node) {
-    if (!IsAggregate(node, OP_DECLARATION_LIST)) return false;
-    const AggregateNode* list = static_cast<const AggregateNode*>(node);
-    return list->type.array_size != 0 && list->children.count > 0 && list->children[0] &&
-           list->children[0]->node_type == ParserNode::OPERATOR_NODE;
+bool IsConstructor(Operator op) { return op >= kFirstConstructor && op <= kLastConstructor; }
+
+bool IsExpression(const ParserNode* node) {
+    switch (node->node_type) {
+    case ParserNode::FUNCTION_CALL_NODE:
+    case ParserNode::LITERAL_NODE:
+    case ParserNode::OPERATOR_NODE:
+    case ParserNode::SYMBOL_NODE: return true;
+    default: return false;
+    }
 }
 
-bool IsConstructor(Operator op) { return op >= kFirstConstructor && op <= kLastConstructor; }
+bool IsWordCharacter(char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // The variable a declaration list's item declares: the item, or the left
 // operand of its initializer.
@@ -263,7 +268,8 @@ bool Translator::WritesCallOf(const FunctionNode*) const { return true; }
 // The target's reserved words, each overload of the built-in table named as
 // the dialect writes its call (overloads of one name share it but for
 // sampling, which names the texture kind), the dialect's substituted calls,
-// and what the dialect adds.
+// the types its constructors and conversions name, and what the dialect
+// adds.
 void Translator::KnowNames() {
     if (names_target == target) return;
     names_target = target;
@@ -288,6 +294,10 @@ void Translator::KnowNames() {
     }
     for (int i = 0; substituted_calls && i < SUBSTITUTED_CALL_COUNT; ++i)
         if (substituted_calls[i]) add_call(substituted_calls[i], true);
+    for (const ConstructedType& made : kConstructedTypes) {
+        Type type = Type::Make(made.basic, made.vector_size, made.matrix_size, TEXTURE_NONE);
+        names.Add(GetTypeName(type).c_str(), NAME_TYPE);
+    }
     AddDialectNames();
 }
 
@@ -483,12 +493,27 @@ void Translator::ProcessStatement(const ParserNode* node, bool indent, bool newl
     if (indent) AppendIndentation();
     if (SplitsStatement(node)) {
         ProcessSplitStatement(node);
+    } else if (IsExpression(node)) {
+        WriteStatementExpression(node);
+        Write(";");
     } else {
         ProcessParserNode(node);
         if (NeedsSemicolon(node)) Write(";");
     }
     if (newline) Write("\n");
     output = &body;
+}
+
+void Translator::WriteStatementExpression(const ParserNode* expression) {
+    int start = output->Length();
+    ProcessParserNode(expression);
+    if (!type_begins_declaration) return;
+    const char* text = output->c_str() + start;
+    size_t length = 0;
+    while (IsWordCharacter(text[length])) ++length;
+    if (length == 0 || text[length] != '(' || !(names.Of(text, length) & NAME_TYPE)) return;
+    output->Insert(start, "(");
+    Write(")");
 }
 
 bool Translator::NeedsBlankLineBetween(const ParserNode* previous, const ParserNode* next) const {
@@ -518,6 +543,13 @@ void Translator::ProcessSequence(const AggregateNode* sequence, bool braces) {
         AppendIndentation();
         Write("}");
     }
+}
+
+bool Translator::IsInitializedArrayDeclaration(const ParserNode* node) {
+    if (!IsAggregate(node, OP_DECLARATION_LIST)) return false;
+    const AggregateNode* list = static_cast<const AggregateNode*>(node);
+    return list->type.array_size != 0 && list->children.count > 0 && list->children[0] &&
+           list->children[0]->node_type == ParserNode::OPERATOR_NODE;
 }
 
 void Translator::ProcessVariableSequence(const AggregateNode* list) {
@@ -855,7 +887,10 @@ void Translator::ProcessIterationNode(const IterationNode* node) {
 
 void Translator::ProcessForLoop(const IterationNode* node) {
     Write("for (");
-    ProcessParserNode(node->initializer);
+    if (node->initializer && IsExpression(node->initializer))
+        WriteStatementExpression(node->initializer);
+    else
+        ProcessParserNode(node->initializer);
     Write("; ");
     ProcessParserNode(node->condition);
     Write("; ");

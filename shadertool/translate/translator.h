@@ -155,6 +155,9 @@ protected:
         // A built-in function that stands in the global scope, where no
         // global variable may take its name.
         NAME_GLOBAL_BUILT_IN = 1u << 5,
+        // A type's name as the text writes it in a constructor or a
+        // conversion.
+        NAME_TYPE = 1u << 6,
     };
     // Adds what the dialect knows beyond the reserved words and the calls
     // (NAME_BUILT_IN and the like); nothing here.
@@ -173,6 +176,13 @@ protected:
     // Refuses the names of a function definition or prototype that the
     // target cannot take: the function's and its parameters'.
     void CheckFunctionNames(const FunctionNode* node);
+    // Writes an expression that stands as a statement, or as a for loop's
+    // initializer, without its ";". Where a statement that begins with a
+    // type's name reads as a declaration, a text that begins with a
+    // constructor or a conversion ("float(i++) > 0.5") goes in parentheses.
+    void WriteStatementExpression(const ParserNode* expression);
+    // A declaration whose first name is an array with an initializer list.
+    static bool IsInitializedArrayDeclaration(const ParserNode* node);
     // Writes one item of a declaration list, checking the name it declares.
     void ProcessDeclarator(const ParserNode* item);
     // The variable is visible from here in the text until the scope open
@@ -190,6 +200,10 @@ protected:
     // initializer sees it (C's rule, which HLSL keeps), rather than after its
     // initializer (GLSL's).
     bool declaration_scope_takes_initializer = false;
+    // Whether the dialect's readers take a statement that begins with a
+    // type's name for a declaration, as HLSL's do, where GLSL's grammar
+    // reads a type's name before "(" as a constructor.
+    bool type_begins_declaration = false;
     // The dialect's function for each SubstitutedCall.
     const char* const* substituted_calls = nullptr;
     nString GetTypeString(const Type& type) const;

@@ -85,6 +85,14 @@ bool CompilesWithGlslang(int target, ShaderType stage, const char* text, std::st
     return RunGlslang("", {path}, messages);
 }
 
+bool CompilesWithinES2Limits(ShaderType stage, const char* text, std::string* messages) {
+    const char* root = getenv("ZK_SOURCE_DIR");
+    std::string limits = std::string(root && *root ? root : ".") + "/tools/shader-tool/essl20-limits.conf";
+    std::string path;
+    if (!WriteStageFile(ESSL20, stage, text, &path, messages)) return false;
+    return RunGlslang(limits, {path}, messages);
+}
+
 bool LinksWithGlslang(int target, const char* vertexText, const char* pixelText, std::string* messages) {
     std::string vertex;
     std::string pixel;

@@ -17,6 +17,12 @@ const char* GLSLVersionLine(int target);
 // with a message when the compiler cannot be run.
 bool CompilesWithGlslang(int target, ShaderType stage, const char* text, std::string* messages);
 
+// The same for an ESSL20 text within OpenGL ES 2.0's minimum limits, which
+// glslangValidator checks with the project's limits file
+// (tools/shader-tool/essl20-limits.conf): loops of the one form and the
+// indexes those limits allow.
+bool CompilesWithinES2Limits(ShaderType stage, const char* text, std::string* messages);
+
 // True when the two stages also link ("-l"): what the vertex stage passes on
 // matches what the pixel stage reads, name by name and type by type.
 bool LinksWithGlslang(int target, const char* vertexText, const char* pixelText, std::string* messages);

@@ -287,6 +287,53 @@ TEST(GLSLSnippets, DeclareGlobalsAndArrays) {
     CHECK_SNIPPETS(cases);
 }
 
+// ES 1.00 has no array constructors: an array's initializer list becomes
+// assignments after its declaration. The names the list declares after the
+// array are declared after those; such a declaration standing as a branch
+// or a loop body goes in braces with them; an array declared so in a for
+// header goes before the loop, in braces that end its scope with the loop,
+// and the names after it stay the loop's own. The other dialects keep the
+// declarations as the source has them.
+TEST(GLSLSnippets, KeepTheAssignmentsOfAnES100ArrayInitializerInItsDeclarationsPlace) {
+    const char* later = "float a[2] = {3.0, 4.0}, b = a[1], c;\nc = b;\noutput.uv.x = a[0] + c;";
+    const char* ints = "int a[2] = {1, 2}, b = 3;\nint d[1] = {b}, e = d[0];\noutput.uv.x = float(a[1] + e);";
+    const char* loop = "float n = 0.0;\nfor (float a[2] = {3.0, 4.0}; n < 1.5; n += 1.0)\n\toutput.uv.x += a[1];";
+    const char* counter = "for (float a[2] = {3.0, 4.0}, k = 0.0; k < 2.0; k += 1.0)\n\toutput.uv.x += a[1] * k;";
+    const char* branch = "if (input.position.x > 0.0)\n\tfloat a[2] = {3.0, 4.0};\nelse\n\tfloat a[1] = {1.0};";
+    const char* body = "for (int k = 0; k < 2; k++)\n\tint a[2] = {k, 1};";
+    const char* nested = "float n = 0.0;\nif (input.position.x > 0.0)\n\tfor (float a[2] = {3.0, 4.0}; n < 1.5; n += 1.0)\n\t\tn += a[1];";
+    const char* scope = "float n = 0.0;\nfor (float floor[2] = {1.0, 2.0}; n < 1.0; n += 1.0)\n\tn += floor[0];\n"
+                        "output.uv.x = floor(2.5);";
+    const Snippet cases[] = {
+        {"names after the array", ESSL20, kVertex, later, "\tfloat a[2];\n\ta[0] = 3.0;\n\ta[1] = 4.0;\n\tfloat b = a[1], c;\n\n\tc = b;\n"},
+        {"names after the array", kAllGL & ~ESSL20, kVertex, later, "\n\t), b = a[1], c;\n"},
+        {"int arrays", ESSL20, kVertex, ints,
+         "\tint a[2];\n\ta[0] = 1;\n\ta[1] = 2;\n\tint b = 3;\n\n\tint d[1];\n\td[0] = b;\n\tint e = d[0];\n"},
+        {"for header", ESSL20, kVertex, loop,
+         "\t{\n\t\tfloat a[2];\n\t\ta[0] = 3.0;\n\t\ta[1] = 4.0;\n\t\tfor (; n < 1.5; n += 1.0)\n\t\t\t_vary_uv.x += a[1];\n\t}\n"},
+        {"for header", kAllGL & ~ESSL20, kVertex, loop, "\tfor (float a[2] = float[]\n"},
+        {"counter after the array", ESSL20, kVertex, counter,
+         "\t{\n\t\tfloat a[2];\n\t\ta[0] = 3.0;\n\t\ta[1] = 4.0;\n\t\tfor (float k = 0.0; k < 2.0; k += 1.0)\n"
+         "\t\t\t_vary_uv.x += a[1] * k;\n\t}\n"},
+        {"counter after the array", kAllGL & ~ESSL20, kVertex, counter, "\n\t), k = 0.0f; k < 2.0f; k += 1.0f)\n"},
+        {"branches", ESSL20, kVertex, branch,
+         "\tif (_in_position.x > 0.0)\n\t{\n\t\tfloat a[2];\n\t\ta[0] = 3.0;\n\t\ta[1] = 4.0;\n\t}\n\telse\n\t{\n"
+         "\t\tfloat a[1];\n\t\ta[0] = 1.0;\n\t}\n"},
+        {"branches", kAllGL & ~ESSL20, kVertex, branch, "\tif (_in_position.x > 0.0f)\n\t\tfloat a[2] = float[]\n"},
+        {"loop body", ESSL20, kVertex, body, "\tfor (int k = 0; k < 2; k++)\n\t{\n\t\tint a[2];\n\t\ta[0] = k;\n\t\ta[1] = 1;\n\t}\n"},
+        {"loop in a branch", ESSL20, kVertex, nested,
+         "\tif (_in_position.x > 0.0)\n\t{\n\t\t{\n\t\t\tfloat a[2];\n\t\t\ta[0] = 3.0;\n\t\t\ta[1] = 4.0;\n"
+         "\t\t\tfor (; n < 1.5; n += 1.0)\n\t\t\t\tn += a[1];\n\t\t}\n\t}\n"},
+        {"scope ends with the loop", kAllGL, kVertex, scope, "floor(2.5"},
+    };
+    CHECK_SNIPPETS(cases);
+    // The counter after the array stays the loop's own declaration, within
+    // ES 2.0's limits on loops.
+    Outcome outcome = Translate(ESSL20, kVertex, counter);
+    std::string messages;
+    EXPECT_TRUE(CompilesWithinES2Limits(kVertex, outcome.text.c_str(), &messages)) << messages << outcome.text;
+}
+
 // A chain of one operator level is written in a loop, not by a recursion as
 // deep as the chain is long: the text is the chain as written, and compiles.
 TEST(GLSLSnippets, WriteLongOperatorChainsWhole) {
@@ -628,6 +675,21 @@ TEST(GLSLSnippets, RefuseNamesGLSLReserves) {
          "float _const = 1.0;\nfloat const_tint = _const;\nfloat _smp_albedo = const_tint;\nfloat _facing = _smp_albedo;\n"
          "float _texture = _facing;\nfloat _cond_0 = _texture;\noutput.color *= _cond_0;",
          "float _const = 1.0"},
+    };
+    CHECK_SNIPPETS(cases);
+}
+
+// GLSL's grammar reads a type's name before "(" as a constructor, also at
+// the start of a statement: an expression statement whose text begins with
+// a constructor or a conversion, which the HLSL family puts in parentheses,
+// is written as it stands, and compiles.
+TEST(GLSLSnippets, WriteExpressionStatementsThatBeginWithATypeAsTheyStand) {
+    const Snippet cases[] = {
+        {"conversion", kAllGL, kVertex, "int i = 0;\nfloat(i++);", "\tfloat(i++);\n"},
+        {"member of a constructed vector", kAllGL, kVertex, "int i = 0;\nint2(i++, 1).x;", "\tivec2(i++, 1).x;\n"},
+        {"remainder through mod", kGL2, kVertex, "int i = 0;\ni % 2;", "\tint(mod(float(i), float(2)));\n"},
+        {"for loop's initializer", kAllGL, kVertex, "int i = 0;\nfor (int(i++); i < 3; i++)\n\ti += 1;",
+         "\tfor (int(i++); i < 3; i++)\n"},
     };
     CHECK_SNIPPETS(cases);
 }
