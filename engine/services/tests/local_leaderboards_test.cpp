@@ -697,6 +697,40 @@ TEST_F(LocalLeaderboardsTest, AKeptFileHoldsEveryByteAndTheDamagedFileIsGone) {
     }
 }
 
+// A removal may answer failure although the name is gone (a network file
+// system whose first answer was lost, and the removal tried again found
+// nothing there). Where the damaged file was copied, the copy is then the
+// only one of its scores: it is kept, not removed as a copy beside a file
+// that stayed.
+std::string gone_though_refused;
+
+int RemovedButRefused(const char* path) {
+    int removed = unlink(path);
+    if (removed != 0 || gone_though_refused != path) return removed;
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(LocalLeaderboardsTest, ACopyIsKeptWhenTheFileIsGoneThoughItsRemovalAnsweredFailure) {
+    const std::string file = folder / "boards.xml";
+    WriteBytes(file, "<root>");
+    StandInFiles files;
+    files.CannotMove();
+    gone_though_refused = file;
+    struct Removal {
+        Removal() { ZKFileSystem::SetRemoveNameForTesting(RemovedButRefused); }
+        ~Removal() { ZKFileSystem::SetRemoveNameForTesting(nullptr); }
+    } removal;
+    Lines().clear();
+    Open("boards.xml");
+    ASSERT_FALSE(Lines().empty());
+    EXPECT_EQ(Lines().back(), "popup warning: Local leaderboards file '" + file + "' could not be read; it is kept as '" +
+                                  file + ".damaged'.");
+    EXPECT_EQ(ReadBytes(file + ".damaged"), "<root>");
+    boards->SubmitScore(0, Score(40), "Coins");
+    EXPECT_EQ(StoredPoints("Coins"), std::vector<int>{40});
+}
+
 // The damaged file is moved aside, not copied: the kept name is the same
 // file (nothing of it is read, however large it is: a file of 40 GiB of
 // holes once took 30 s and more to copy at start-up), and what is written
