@@ -486,13 +486,19 @@ TEST_F(FileSystemApiTest, AWriterIsLetInOnceALeaseOnTheFileIsGivenUp) {
 // system takes the lease away) and a moment more; a writer still refused
 // then is told why. Something that is no regular file has no lease and is
 // never waited for. The opens here are the test's: refused a number of
-// times, or always, with a lease-break time of 0.
+// times, or always, with a lease-break time of 0. The tries are at least
+// 10 ms apart, so a refused open is tried for a second at most, some 100
+// times; "always" ends after far more tries than that (3 s at the least),
+// so that a wait far longer than the time set (0 taken for no setting, and
+// the system's default of 45 s waited) lets the open in, which the cases
+// never let in see, rather than only making the test slower.
 int refusals_left = 0;  // -1: every time
 int opens = 0;
+const int kTriesOfAWaitTooLong = 300;
 
 int RefusedForALease(const char* path, int flags, mode_t mode) {
     ++opens;
-    if (refusals_left == 0) return open(path, flags, mode);
+    if (refusals_left == 0 || opens > kTriesOfAWaitTooLong) return open(path, flags, mode);
     if (refusals_left > 0) --refusals_left;
     errno = EWOULDBLOCK;
     return -1;
