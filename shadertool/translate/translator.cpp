@@ -117,8 +117,8 @@ void Translator::Reset() {
     node_depth = 0;
     located_node = nullptr;
     refused = nArray<nString>();
-    user_functions.count = 0;
-    text_scope.count = 0;
+    user_functions.Clear();
+    text_scope.Clear();
     text_scope_globals = 0;
     text_scope_base = 0;
     pixel_position_input = nullptr;
@@ -343,11 +343,7 @@ void Translator::CheckFunctionNames(const FunctionNode* node) {
     }
 }
 
-bool Translator::IsUserFunctionName(const char* name) const {
-    for (int i = 0; i < user_functions.count; ++i)
-        if (user_functions[i][0] == name[0] && strcmp(user_functions[i], name) == 0) return true;
-    return false;
-}
+bool Translator::IsUserFunctionName(const char* name) const { return user_functions.Contains(name); }
 
 // Globals are declared ahead of every function in the text, so each is
 // visible to every call, also to those the source makes before it.
@@ -356,7 +352,7 @@ void Translator::CollectFileNames(const AggregateNode* root) {
     const nArray<ParserNode*>& items = root->children;
     for (int i = 0; IsAggregate(root, OP_LIST) && i < items.count; ++i)
         if (items[i] && items[i]->node_type == ParserNode::FUNCTION_DEFINITION_NODE)
-            user_functions.InsertLast(static_cast<const FunctionNode*>(items[i])->name.c_str());
+            user_functions.InsertLasting(static_cast<const FunctionNode*>(items[i])->name.c_str());
     for (int i = 0; i < items.count; ++i) {
         const ParserNode* item = items[i];
         if (IsAggregate(root, OP_DECLARATION_LIST)) item = root;
@@ -368,11 +364,11 @@ void Translator::CollectFileNames(const AggregateNode* root) {
             const char* name = symbol->name.c_str();
             unsigned bits = names.Of(name);
             CheckGlobalName(symbol, bits);
-            if ((bits & NAME_CALLED) || IsUserFunctionName(name)) text_scope.InsertLast(name);
+            if ((bits & NAME_CALLED) || IsUserFunctionName(name)) text_scope.Push(name);
         }
         if (item == root) break;
     }
-    text_scope_globals = text_scope.count;
+    text_scope_globals = text_scope.Count();
 }
 
 // A global and a function of one name are the same name twice in the
@@ -395,20 +391,17 @@ void Translator::EnterTextScope(const SymbolNode* variable) {
 
 void Translator::EnterTextScope(const char* name, unsigned bits) {
     // The globals entered the scope before the walk.
-    if (inside_function && *name && ((bits & NAME_CALLED) || IsUserFunctionName(name))) text_scope.InsertLast(name);
+    if (inside_function && *name && ((bits & NAME_CALLED) || IsUserFunctionName(name))) text_scope.Push(name);
 }
 
-void Translator::CloseTextScope(int mark) { text_scope.count = mark > text_scope_globals ? mark : text_scope_globals; }
+void Translator::CloseTextScope(int mark) { text_scope.Truncate(mark > text_scope_globals ? mark : text_scope_globals); }
 
 void Translator::WriteCall(const char* name, const ParserNode* call) {
-    for (int i = text_scope_base; i < text_scope.count; ++i) {
-        if (strcmp(text_scope[i], name) != 0) continue;
+    if (text_scope.FindTop(name) >= text_scope_base)
         LogErrorOnceAt(nString::Format("hides %s", name), call,
                        nString::Format("variable '%s' hides the function of that name, which the text for target "
                                        "'%s' calls here.",
                                        name, GetTargetName(target)));
-        break;
-    }
     Write(name);
     Write("(");
 }
@@ -803,7 +796,7 @@ void Translator::WriteCompoundAssignmentThroughHelper(const OperatorNode* node, 
         output = &statement;
         // The helper stands ahead of the globals, a function of its own.
         int enclosing_base = text_scope_base;
-        text_scope_base = text_scope.count;
+        text_scope_base = text_scope.Count();
         ProcessParserNode(&assignment);
         text_scope_base = enclosing_base;
         output = enclosing;

@@ -190,7 +190,7 @@ protected:
     // initializer, the declaration enters it before the initializer.
     void EnterTextScope(const SymbolNode* variable);
     void EnterTextScope(const char* name, unsigned bits);
-    int OpenTextScope() const { return text_scope.count; }
+    int OpenTextScope() const { return text_scope.Count(); }
     void CloseTextScope(int mark);
     // Writes "name(" for a call the text makes, refusing it where a variable
     // of that name hides the function: every call name goes through here.
@@ -262,8 +262,9 @@ protected:
     TextBuffer body;
     bool succeeded;
     nArray<nString> refused;
-    // The user functions of the tree being translated.
-    nArray<const char*> user_functions;
+    // The names of the user functions of the tree being translated, which
+    // every declaration asks about.
+    NameSet user_functions;
     // Whether the pixel stage's input of the POSITION output holds anything
     // (the pixel's window position) on this target.
     bool pixel_position_passed;
@@ -295,7 +296,7 @@ private:
     // names a call may meet: named like a function the text may call or a
     // function of the file. Globals stand first; a helper function sees
     // none (text_scope_base).
-    nArray<const char*> text_scope;
+    NameStack text_scope;
     int text_scope_globals = 0;
     int text_scope_base = 0;
     bool IsUserFunctionName(const char* name) const;
