@@ -116,16 +116,20 @@ const char* const PSSL_SCALAR_TYPES[] = {"bool",       "int",        "uint",    
 // vertex inputs, varyings, pixel outputs, constants and textures (and
 // HLSL's sampler states, and HLSL9's reciprocal texture sizes, which are
 // constants), the helper functions, and (HLSL) the temporaries of split
-// conditional operators. GLSL's own names begin with "gl_".
+// conditional operators. GLSL's own names begin with "gl_", and the
+// macros its compilers define (GL_ES, GL_FRAGMENT_PRECISION_HIGH) and a
+// driver may define for any extension it has with "GL_"; the HLSL
+// compilers' macros (__LINE__, __FILE__, __HLSL_VERSION) begin with "__",
+// which C reserves for them.
 // A family refuses the prefixes of all its dialects (GLSL21 and ESSL20
 // write no "_out_", HLSL9 no "_smp_"), as the GL family refuses the words
 // of all its dialects, so that a file that translates for one translates
 // for the others.
 const char* const GLSL_PREFIXES[] = {
-    "gl_", "_in_", "_vary_", "_out_", "_const_", "_tex_", kHelperFunctionPrefix, nullptr,
+    "gl_", "GL_", "_in_", "_vary_", "_out_", "_const_", "_tex_", kHelperFunctionPrefix, nullptr,
 };
 const char* const HLSL_PREFIXES[] = {
-    "_const_", "_tex_", "_smp_", kHelperFunctionPrefix, kConditionalTemporaryPrefix, nullptr,
+    "_const_", "_tex_", "_smp_", kHelperFunctionPrefix, kConditionalTemporaryPrefix, "__", nullptr,
 };
 
 // Each row's words as one hashed set, built once per process.
@@ -190,9 +194,10 @@ bool HasPrefix(const ReservedNames& row, int index, const char* name) {
 }  // namespace
 
 // The GL family refuses one list, the names its languages keep for
-// themselves and the prefixes of its texts; the HLSL dialects refuse the
-// words of every HLSL dialect and their own, the sized forms of their
-// scalar types and the prefixes of their texts.
+// themselves and the prefixes of its texts and its compilers' macros; the
+// HLSL dialects refuse the words of every HLSL dialect and their own, the
+// sized forms of their scalar types and the prefixes of their texts and
+// their compilers' macros.
 const ReservedNames kReservedNames[kTargetCount] = {
     {ESSL20, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__"},
     {ESSL30, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__"},

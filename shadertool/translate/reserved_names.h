@@ -9,7 +9,10 @@
 // the source that begins with such a prefix would be written as it stands
 // and could take the place of one of them ("float4x4 _const_m =
 // constants.m;" reading itself), so every prefix a family writes is
-// refused.
+// refused. So are the prefixes of the names the compilers define as
+// macros, which would replace the name with their value: GLSL's "GL_"
+// (GL_ES, and any extension's name), and the HLSL family's leading "__"
+// (__LINE__, __HLSL_VERSION).
 #pragma once
 
 #include "shadertool/frontend/targets.h"

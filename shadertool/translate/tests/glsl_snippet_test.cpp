@@ -595,6 +595,21 @@ TEST(GLSLSnippets, RefuseNamesGLSLReserves) {
          "snippet.zksl(4:7) error: identifier 'coherent' is not supported.\nsnippet.zksl(5:7) error: identifier 'atomic_uint' is not supported.\n", true},
         {"gl_ prefix", kAllGL, kPixel, "float gl_Depth = 1.0;", "snippet.zksl(4:7) error: identifier 'gl_Depth' is not supported.\n", true},
         {"double underscore", kAllGL, kPixel, "float a__b = 1.0;", "snippet.zksl(4:7) error: identifier 'a__b' is not supported.\n", true},
+        // GLSL keeps names that begin with "GL_" for its compilers' macros,
+        // which would replace the name with their value; a driver may define
+        // any extension's name.
+        {"GL_ prefix", kAllGL, kPixel, "float GL_ES = 1.0;\nfloat GL_FRAGMENT_PRECISION_HIGH = GL_ES;",
+         "snippet.zksl(4:7) error: identifier 'GL_ES' is not supported.\nsnippet.zksl(5:7) error: identifier 'GL_FRAGMENT_PRECISION_HIGH' is not supported.\n", true},
+        {"extension names", kAllGL, kPixel,
+         "float GL_EXT_gpu_shader4 = 1.0;\nfloat GL_ARB_texture_rectangle = 1.0;\nfloat GL_OES_standard_derivatives = 1.0;\n"
+         "float GL_ZK_made_up = 1.0;",
+         "snippet.zksl(4:7) error: identifier 'GL_EXT_gpu_shader4' is not supported.\nsnippet.zksl(5:7) error: identifier 'GL_ARB_texture_rectangle' is not supported.\n"
+         "snippet.zksl(6:7) error: identifier 'GL_OES_standard_derivatives' is not supported.\nsnippet.zksl(7:7) error: identifier 'GL_ZK_made_up' is not supported.\n", true},
+        {"macro prefix on a function and a parameter", kAllGL, kPixel,
+         "float GL_shade(float GL_x)\n{\n\treturn GL_x;\n}\nvoid main()\n{\n\toutput.color = float4(GL_shade(0.5));\n}\n",
+         "snippet.zksl(1:7) error: identifier 'GL_shade' is not supported.\nsnippet.zksl(1:22) error: identifier 'GL_x' is not supported.\n", true},
+        {"names near the macro prefix", kAllGL, kPixel,
+         "float GL = 1.0;\nfloat Gl_ES = GL;\nfloat GLES = Gl_ES;\nfloat my_GL_ES = GLES;\noutput.color *= my_GL_ES;", "float GL = 1.0"},
         {"function and parameter", kAllGL, kPixel,
          "float filter(float varying)\n{\n\treturn varying;\n}\nvoid main()\n{\n\toutput.color = constants.tint * filter(0.5);\n}\n",
          "snippet.zksl(1:7) error: identifier 'filter' is not supported.\nsnippet.zksl(1:20) error: identifier 'varying' is not supported.\n", true},

@@ -315,6 +315,25 @@ TEST(HLSLSnippets, RefuseNamesTheDialectReserves) {
     CHECK_SNIPPETS(cases);
 }
 
+// The names the compilers define as macros begin with "__", which no name
+// of the source may; GLSL's macros are ordinary names here.
+TEST(HLSLSnippets, RefuseTheCompilersMacroNames) {
+    const Snippet cases[] = {
+        {"predefined macros", kAllHLSL, kPixel, "float __LINE__ = 1.0;\nfloat __FILE__ = __LINE__;",
+         "snippet.zksl(4:7) error: identifier '__LINE__' is not supported.\nsnippet.zksl(5:7) error: identifier '__FILE__' is not supported.\n", true},
+        {"the compilers' own macros", kAllHLSL, kPixel, "float __HLSL_VERSION = 1.0;\nfloat __SHADER_TARGET_MAJOR = 1.0;",
+         "snippet.zksl(4:7) error: identifier '__HLSL_VERSION' is not supported.\nsnippet.zksl(5:7) error: identifier '__SHADER_TARGET_MAJOR' is not supported.\n", true},
+        {"a function and a parameter", kAllHLSL, kPixel,
+         "float __shade(float __x)\n{\n\treturn __x;\n}\nvoid main()\n{\n\toutput.color = float4(__shade(0.5));\n}\n",
+         "snippet.zksl(1:7) error: identifier '__shade' is not supported.\nsnippet.zksl(1:21) error: identifier '__x' is not supported.\n", true},
+        {"names near the prefix and GLSL's macros", kAllHLSL, kPixel,
+         "float a__b = 1.0;\nfloat _x__ = a__b;\nfloat GL_ES = _x__;\nfloat GL_EXT_gpu_shader4 = GL_ES;\n"
+         "output.color *= GL_EXT_gpu_shader4;",
+         "float a__b = 1.0f;"},
+    };
+    CHECK_SNIPPETS(cases);
+}
+
 // The names a text declares of its own: every name that begins with "_"
 // (the Shader XML's values, the special inputs' members, the helpers), and
 // the structures and the constant buffer.

@@ -258,6 +258,8 @@ GuideText MakeGuideText() {
          Probe().PixelCode(kPixelStatement)},
         {"a name that is an HLSL word (`sampler`, `float4x3`, `half`, ...: see below)", "float sampler = 0.5;",
          Probe().PixelCode(kPixelStatement)},
+        {"a name that begins like a macro of GLSL's compilers (`GL_ES`)", "float GL_ES = 0.5;",
+         Probe().PixelCode(kPixelStatement)},
     };
 
     const int ESSL20_ONLY = ShaderTool::ESSL20;
