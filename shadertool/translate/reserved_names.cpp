@@ -194,18 +194,19 @@ bool HasPrefix(const ReservedNames& row, int index, const char* name) {
 }  // namespace
 
 // The GL family refuses one list, the names its languages keep for
-// themselves and the prefixes of its texts and its compilers' macros; the
-// HLSL dialects refuse the words of every HLSL dialect and their own, the
-// sized forms of their scalar types and the prefixes of their texts and
-// their compilers' macros.
+// themselves and the prefixes of its texts and its compilers' macros, and
+// writes the Shader XML's ids after prefixes; the HLSL dialects refuse the
+// words of every HLSL dialect and their own, the sized forms of their
+// scalar types and the prefixes of their texts and their compilers'
+// macros, and write those ids bare.
 const ReservedNames kReservedNames[kTargetCount] = {
-    {ESSL20, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__"},
-    {ESSL30, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__"},
-    {GLSL21, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__"},
-    {GLSL31, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__"},
-    {HLSL9, {HLSL_RESERVED_WORDS, HLSL9_RESERVED_WORDS}, HLSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr},
-    {HLSL11, {HLSL_RESERVED_WORDS, HLSL11_RESERVED_WORDS}, HLSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr},
-    {PSSL, {HLSL_RESERVED_WORDS, PSSL_RESERVED_WORDS}, PSSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr},
+    {ESSL20, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
+    {ESSL30, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
+    {GLSL21, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
+    {GLSL31, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
+    {HLSL9, {HLSL_RESERVED_WORDS, HLSL9_RESERVED_WORDS}, HLSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr, true},
+    {HLSL11, {HLSL_RESERVED_WORDS, HLSL11_RESERVED_WORDS}, HLSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr, true},
+    {PSSL, {HLSL_RESERVED_WORDS, PSSL_RESERVED_WORDS}, PSSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr, true},
 };
 
 const ReservedNames* GetReservedNames(int target) {
@@ -229,6 +230,15 @@ bool HasReservedForm(int target, const char* name) {
     if (row->infix && strstr(name, row->infix)) return true;
     size_t length = strlen(name);
     return length > 1 && IsSize(name[length - 1]) && IsSizedTypeName(Forms().scalars[index], name, length);
+}
+
+// A prefix ends in "_" and an id cannot begin with one, so a prefixed id
+// holds the infix exactly when the id does.
+bool IsInterfaceIdRefused(int target, const char* id) {
+    const ReservedNames* row = GetReservedNames(target);
+    if (!row || !id) return false;
+    if (row->bare_interface_ids) return IsReservedName(target, id);
+    return row->infix && strstr(id, row->infix);
 }
 
 }  // namespace ShaderTool

@@ -173,6 +173,12 @@ protected:
     // Refuses the names of a function definition or prototype that the
     // target cannot take: the function's and its parameters'.
     void CheckFunctionNames(const FunctionNode* node);
+    // Refuses the ids of the Shader XML that the stage's text writes (its
+    // vertex inputs or pixel outputs, and the vertex outputs in both
+    // stages) and cannot take as it writes them (IsInterfaceIdRefused).
+    // A family's translator asks before its walk, so that the translation
+    // fails as a whole.
+    void CheckInterfaceIds(const ShaderInfo& info);
     // Writes one item of a declaration list, checking the name it declares.
     void ProcessDeclarator(const ParserNode* item);
     // The variable is visible from here in the text until the scope open

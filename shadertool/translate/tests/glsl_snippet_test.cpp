@@ -355,6 +355,58 @@ TEST(GLSLSnippets, PassOnlyVaryingsTheDialectCanExpress) {
     }
 }
 
+// The ids of vertex inputs, vertex outputs and pixel outputs are written
+// after prefixes of the dialect's own (_in_point), which lift every rule of
+// names but "__", which the prefix keeps: an id that holds it is refused,
+// with its kind, in each stage whose text names it.
+TEST(GLSLSnippets, WriteIdsAfterPrefixesAndRefuseThoseWithTwoUnderscores) {
+    struct Case {
+        const char* label;
+        // The ids of the position input, of the uv output and of the pixel
+        // output; null keeps the description's.
+        const char* input;
+        const char* output;
+        const char* pixel_output;
+        int targets;
+        ShaderType stage;
+        const char* expected;  // a piece of the text, or the whole log ("%s" is the target)
+        bool error = false;
+    };
+    const Case cases[] = {
+        {"HLSL words", "vector", "point", "SamplerState", kAllGL, kVertex, "_in_vector"},
+        {"HLSL words", "vector", "point", "SamplerState", kAllGL, kVertex, "_vary_point = _in_vector.xy;"},
+        {"HLSL words", "vector", "point", "SamplerState", kGL3, kPixel, "_out_SamplerState = vec4(_vary_point"},
+        {"HLSL words", "vector", "point", "SamplerState", kGL2, kPixel, "gl_FragColor = vec4(_vary_point"},
+        {"GLSL words and macros", "flat", "GL_ES", "gl_Color", kAllGL, kVertex, "_vary_GL_ES = _in_flat.xy;"},
+        {"GLSL words and macros", "flat", "GL_ES", "gl_Color", kGL3, kPixel, "_out_gl_Color = vec4(_vary_GL_ES"},
+        {"two underscores", "a__b", "__LINE__", "c__", kAllGL, kVertex,
+         "Error: vertex input 'a__b' is not supported on target '%s'.\n"
+         "Error: vertex output '__LINE__' is not supported on target '%s'.\n", true},
+        {"two underscores", "a__b", "__LINE__", "c__", kAllGL, kPixel,
+         "Error: vertex output '__LINE__' is not supported on target '%s'.\n"
+         "Error: pixel output 'c__' is not supported on target '%s'.\n", true},
+    };
+    for (const Case& c : cases) {
+        const char* input = c.input ? c.input : "position";
+        const char* output = c.output ? c.output : "uv";
+        const char* pixel_output = c.pixel_output ? c.pixel_output : "color";
+        std::string code =
+            c.stage == kVertex
+                ? std::string("void main()\n{\noutput.screen = input.") + input + ";\noutput." + output + " = input." +
+                      input + ".xy;\n}\n"
+                : std::string("void main()\n{\noutput.") + pixel_output + " = float4(input." + output + ", 0.0, 1.0);\n}\n";
+        Snippet snippet = {c.label, c.targets, c.stage, code.c_str(), c.expected, c.error};
+        for (int target : kGLTargets) {
+            if (!(c.targets & target)) continue;
+            ShaderInfo info = MakeInfo(target);
+            info.vertex_input[0].id = input;
+            info.vertex_output[1].id = output;
+            info.pixel_output[0].id = pixel_output;
+            CheckOutcome(snippet, target, TranslateSnippet(info, target, 0, c.stage, code), CompilesWithGlslang);
+        }
+    }
+}
+
 // The ES dialects forbid a shader to redefine a built-in function (ES 3.00
 // to overload one too): a user function of a built-in's name is refused.
 // A desktop compiler takes a user function of a built-in's name for every
