@@ -21,7 +21,7 @@ public:
     // Puts the "#extension" lines in front of the header.
     void PostProcess() override;
     // Finds the position input and output and refuses the vertex outputs the
-    // dialect cannot pass between the stages.
+    // dialect cannot pass between the stages, and the ids it cannot write.
     void PreprocessShaderInfo(const ShaderInfo& info) override;
     // An array constructor: " = float[]" and the elements in parentheses.
     void ProcessArrayInitializerList(const OperatorNode* node) override;

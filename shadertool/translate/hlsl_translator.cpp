@@ -141,6 +141,8 @@ void HLSL9Translator::PreprocessShaderInfo(const ShaderInfo& info) {
         pixel_constants = &info.pixel_constants;
     }
     if (shader_type == VERTEX_SHADER) vertex_inputs = &info.vertex_input;
+    // The stage structures hold the ids as they stand.
+    CheckInterfaceIds(info);
 }
 
 nString HLSL9Translator::GetBuiltInFunctionName(const FunctionNode* call) {

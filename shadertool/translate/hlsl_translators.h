@@ -26,6 +26,8 @@ public:
     // The sampling functions get the texture kind and the level choice:
     // tex2D, texCUBE, tex2Dgrad, tex3Dlod.
     nString GetBuiltInFunctionName(const FunctionNode* call) override;
+    // Keeps the lists the walk reads, and refuses the ids the stage
+    // structures cannot hold.
     void PreprocessShaderInfo(const ShaderInfo& info) override;
     void ProcessFunctionCallNode(const FunctionNode* node) override;
     // Refuses function and parameter names that the dialect reserves, and

@@ -343,6 +343,20 @@ void Translator::CheckFunctionNames(const FunctionNode* node) {
     }
 }
 
+void Translator::CheckInterfaceIds(const ShaderInfo& info) {
+    auto check = [this](const char* kind, const nString& id) {
+        if (IsInterfaceIdRefused(target, id.c_str()))
+            LogError(nString::Format("%s '%s' is not supported on target '%s'.", kind, id.c_str(),
+                                     GetTargetName(target)));
+    };
+    if (shader_type != VERTEX_SHADER && shader_type != PIXEL_SHADER) return;
+    for (int i = 0; shader_type == VERTEX_SHADER && i < info.vertex_input.count; ++i)
+        check("vertex input", info.vertex_input[i].id);
+    for (int i = 0; i < info.vertex_output.count; ++i) check("vertex output", info.vertex_output[i].id);
+    for (int i = 0; shader_type == PIXEL_SHADER && i < info.pixel_output.count; ++i)
+        check("pixel output", info.pixel_output[i].id);
+}
+
 bool Translator::IsUserFunctionName(const char* name) const { return user_functions.Contains(name); }
 
 // Globals are declared ahead of every function in the text, so each is

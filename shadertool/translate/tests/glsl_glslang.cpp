@@ -93,6 +93,20 @@ bool CompilesWithinES2Limits(ShaderType stage, const char* text, std::string* me
     return RunGlslang(limits, {path}, messages);
 }
 
+bool AllCompileWithGlslang(int target, const std::vector<std::pair<ShaderType, std::string>>& texts,
+                           std::string* messages) {
+    std::vector<std::string> paths;
+    for (const auto& text : texts) {
+        std::string path;
+        if (!WriteStageFile(target, text.first, text.second.c_str(), &path, messages)) {
+            for (const std::string& written : paths) unlink(written.c_str());
+            return false;
+        }
+        paths.push_back(path);
+    }
+    return paths.empty() || RunGlslang("", paths, messages);
+}
+
 bool LinksWithGlslang(int target, const char* vertexText, const char* pixelText, std::string* messages) {
     std::string vertex;
     std::string pixel;

@@ -402,6 +402,58 @@ TEST(GLSLSnippets, PassOnlyVaryingsTheDialectCanExpress) {
     }
 }
 
+// The ids of vertex inputs, vertex outputs and pixel outputs are written
+// after prefixes of the dialect's own (_in_point), which lift every rule of
+// names but "__", which the prefix keeps: an id that holds it is refused,
+// with its kind, in each stage whose text names it.
+TEST(GLSLSnippets, WriteIdsAfterPrefixesAndRefuseThoseWithTwoUnderscores) {
+    struct Case {
+        const char* label;
+        // The ids of the position input, of the uv output and of the pixel
+        // output; null keeps the description's.
+        const char* input;
+        const char* output;
+        const char* pixel_output;
+        int targets;
+        ShaderType stage;
+        const char* expected;  // a piece of the text, or the whole log ("%s" is the target)
+        bool error = false;
+    };
+    const Case cases[] = {
+        {"HLSL words", "vector", "point", "SamplerState", kAllGL, kVertex, "_in_vector"},
+        {"HLSL words", "vector", "point", "SamplerState", kAllGL, kVertex, "_vary_point = _in_vector.xy;"},
+        {"HLSL words", "vector", "point", "SamplerState", kGL3, kPixel, "_out_SamplerState = vec4(_vary_point"},
+        {"HLSL words", "vector", "point", "SamplerState", kGL2, kPixel, "gl_FragColor = vec4(_vary_point"},
+        {"GLSL words and macros", "flat", "GL_ES", "gl_Color", kAllGL, kVertex, "_vary_GL_ES = _in_flat.xy;"},
+        {"GLSL words and macros", "flat", "GL_ES", "gl_Color", kGL3, kPixel, "_out_gl_Color = vec4(_vary_GL_ES"},
+        {"two underscores", "a__b", "__LINE__", "c__", kAllGL, kVertex,
+         "Error: vertex input 'a__b' is not supported on target '%s'.\n"
+         "Error: vertex output '__LINE__' is not supported on target '%s'.\n", true},
+        {"two underscores", "a__b", "__LINE__", "c__", kAllGL, kPixel,
+         "Error: vertex output '__LINE__' is not supported on target '%s'.\n"
+         "Error: pixel output 'c__' is not supported on target '%s'.\n", true},
+    };
+    for (const Case& c : cases) {
+        const char* input = c.input ? c.input : "position";
+        const char* output = c.output ? c.output : "uv";
+        const char* pixel_output = c.pixel_output ? c.pixel_output : "color";
+        std::string code =
+            c.stage == kVertex
+                ? std::string("void main()\n{\noutput.screen = input.") + input + ";\noutput." + output + " = input." +
+                      input + ".xy;\n}\n"
+                : std::string("void main()\n{\noutput.") + pixel_output + " = float4(input." + output + ", 0.0, 1.0);\n}\n";
+        Snippet snippet = {c.label, c.targets, c.stage, code.c_str(), c.expected, c.error};
+        for (int target : kGLTargets) {
+            if (!(c.targets & target)) continue;
+            ShaderInfo info = MakeInfo(target);
+            info.vertex_input[0].id = input;
+            info.vertex_output[1].id = output;
+            info.pixel_output[0].id = pixel_output;
+            CheckOutcome(snippet, target, TranslateSnippet(info, target, 0, c.stage, code), CompilesWithGlslang);
+        }
+    }
+}
+
 // The ES dialects forbid a shader to redefine a built-in function (ES 3.00
 // to overload one too): a user function of a built-in's name is refused.
 // A desktop compiler takes a user function of a built-in's name for every
@@ -642,6 +694,21 @@ TEST(GLSLSnippets, RefuseNamesGLSLReserves) {
          "snippet.zksl(4:7) error: identifier 'coherent' is not supported.\nsnippet.zksl(5:7) error: identifier 'atomic_uint' is not supported.\n", true},
         {"gl_ prefix", kAllGL, kPixel, "float gl_Depth = 1.0;", "snippet.zksl(4:7) error: identifier 'gl_Depth' is not supported.\n", true},
         {"double underscore", kAllGL, kPixel, "float a__b = 1.0;", "snippet.zksl(4:7) error: identifier 'a__b' is not supported.\n", true},
+        // GLSL keeps names that begin with "GL_" for its compilers' macros,
+        // which would replace the name with their value; a driver may define
+        // any extension's name.
+        {"GL_ prefix", kAllGL, kPixel, "float GL_ES = 1.0;\nfloat GL_FRAGMENT_PRECISION_HIGH = GL_ES;",
+         "snippet.zksl(4:7) error: identifier 'GL_ES' is not supported.\nsnippet.zksl(5:7) error: identifier 'GL_FRAGMENT_PRECISION_HIGH' is not supported.\n", true},
+        {"extension names", kAllGL, kPixel,
+         "float GL_EXT_gpu_shader4 = 1.0;\nfloat GL_ARB_texture_rectangle = 1.0;\nfloat GL_OES_standard_derivatives = 1.0;\n"
+         "float GL_ZK_made_up = 1.0;",
+         "snippet.zksl(4:7) error: identifier 'GL_EXT_gpu_shader4' is not supported.\nsnippet.zksl(5:7) error: identifier 'GL_ARB_texture_rectangle' is not supported.\n"
+         "snippet.zksl(6:7) error: identifier 'GL_OES_standard_derivatives' is not supported.\nsnippet.zksl(7:7) error: identifier 'GL_ZK_made_up' is not supported.\n", true},
+        {"macro prefix on a function and a parameter", kAllGL, kPixel,
+         "float GL_shade(float GL_x)\n{\n\treturn GL_x;\n}\nvoid main()\n{\n\toutput.color = float4(GL_shade(0.5));\n}\n",
+         "snippet.zksl(1:7) error: identifier 'GL_shade' is not supported.\nsnippet.zksl(1:22) error: identifier 'GL_x' is not supported.\n", true},
+        {"names near the macro prefix", kAllGL, kPixel,
+         "float GL = 1.0;\nfloat Gl_ES = GL;\nfloat GLES = Gl_ES;\nfloat my_GL_ES = GLES;\noutput.color *= my_GL_ES;", "float GL = 1.0"},
         {"function and parameter", kAllGL, kPixel,
          "float filter(float varying)\n{\n\treturn varying;\n}\nvoid main()\n{\n\toutput.color = constants.tint * filter(0.5);\n}\n",
          "snippet.zksl(1:7) error: identifier 'filter' is not supported.\nsnippet.zksl(1:20) error: identifier 'varying' is not supported.\n", true},

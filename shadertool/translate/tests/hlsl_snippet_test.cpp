@@ -317,6 +317,91 @@ TEST(HLSLSnippets, RefuseNamesTheDialectReserves) {
     CHECK_SNIPPETS(cases);
 }
 
+// The names the compilers define as macros begin with "__", which no name
+// of the source may; GLSL's macros are ordinary names here.
+TEST(HLSLSnippets, RefuseTheCompilersMacroNames) {
+    const Snippet cases[] = {
+        {"predefined macros", kAllHLSL, kPixel, "float __LINE__ = 1.0;\nfloat __FILE__ = __LINE__;",
+         "snippet.zksl(4:7) error: identifier '__LINE__' is not supported.\nsnippet.zksl(5:7) error: identifier '__FILE__' is not supported.\n", true},
+        {"the compilers' own macros", kAllHLSL, kPixel, "float __HLSL_VERSION = 1.0;\nfloat __SHADER_TARGET_MAJOR = 1.0;",
+         "snippet.zksl(4:7) error: identifier '__HLSL_VERSION' is not supported.\nsnippet.zksl(5:7) error: identifier '__SHADER_TARGET_MAJOR' is not supported.\n", true},
+        {"a function and a parameter", kAllHLSL, kPixel,
+         "float __shade(float __x)\n{\n\treturn __x;\n}\nvoid main()\n{\n\toutput.color = float4(__shade(0.5));\n}\n",
+         "snippet.zksl(1:7) error: identifier '__shade' is not supported.\nsnippet.zksl(1:21) error: identifier '__x' is not supported.\n", true},
+        {"names near the prefix and GLSL's macros", kAllHLSL, kPixel,
+         "float a__b = 1.0;\nfloat _x__ = a__b;\nfloat GL_ES = _x__;\nfloat GL_EXT_gpu_shader4 = GL_ES;\n"
+         "output.color *= GL_EXT_gpu_shader4;",
+         "float a__b = 1.0f;"},
+    };
+    CHECK_SNIPPETS(cases);
+}
+
+// An id of a vertex input, vertex output or pixel output stands as it is in
+// the stage structures ("float4 point : COLOR0;"), where a word the dialect
+// reserves is no member name: such an id is refused, with its kind, on
+// each target and in each stage whose text writes it.
+TEST(HLSLSnippets, RefuseIdsTheStageStructuresCannotHold) {
+    struct Case {
+        const char* label;
+        // The ids of the position input, of the COLOR output and of the
+        // pixel output; null keeps the description's.
+        const char* input;
+        const char* output;
+        const char* pixel_output;
+        int targets;
+        ShaderType stage;
+        const char* expected;  // a piece of the text, or the whole log ("%s" is the target)
+        bool error = false;
+    };
+    const Case cases[] = {
+        {"vertex output", nullptr, "point", nullptr, kAllHLSL, kVertex,
+         "Error: vertex output 'point' is not supported on target '%s'.\n", true},
+        {"vertex output", nullptr, "point", nullptr, kAllHLSL, kPixel,
+         "Error: vertex output 'point' is not supported on target '%s'.\n", true},
+        {"vertex input", "vector", nullptr, nullptr, kAllHLSL, kVertex,
+         "Error: vertex input 'vector' is not supported on target '%s'.\n", true},
+        {"pixel output", nullptr, nullptr, "SamplerState", kAllHLSL, kPixel,
+         "Error: pixel output 'SamplerState' is not supported on target '%s'.\n", true},
+        {"each kind", "line", "triangle", "centroid", kAllHLSL, kVertex,
+         "Error: vertex input 'line' is not supported on target '%s'.\n"
+         "Error: vertex output 'triangle' is not supported on target '%s'.\n", true},
+        {"each kind", "line", "triangle", "centroid", kAllHLSL, kPixel,
+         "Error: vertex output 'triangle' is not supported on target '%s'.\n"
+         "Error: pixel output 'centroid' is not supported on target '%s'.\n", true},
+        {"a sized type name", nullptr, "half4", nullptr, kAllHLSL, kVertex,
+         "Error: vertex output 'half4' is not supported on target '%s'.\n", true},
+        {"a macro's prefix", "__LINE__", nullptr, nullptr, kAllHLSL, kVertex,
+         "Error: vertex input '__LINE__' is not supported on target '%s'.\n", true},
+        {"a word of one dialect", nullptr, nullptr, "RegularBuffer", PSSL, kPixel,
+         "Error: pixel output 'RegularBuffer' is not supported on target '%s'.\n", true},
+        {"a word of one dialect", nullptr, nullptr, "RegularBuffer", HLSL9 | HLSL11, kPixel,
+         "\tfloat4 RegularBuffer : "},
+        {"ordinary ids", "points", "GL_ES", "a__b", kAllHLSL, kVertex,
+         "\tfloat4 points : POSITION;\n"},
+        {"ordinary ids", "points", "GL_ES", "a__b", kAllHLSL, kVertex,
+         "\tfloat4 GL_ES : COLOR0;\n"},
+        {"ordinary ids", "points", "GL_ES", "a__b", kAllHLSL, kPixel,
+         "\toutput.a__b = input.GL_ES;\n"},
+    };
+    for (const Case& c : cases) {
+        const char* input = c.input ? c.input : "position";
+        const char* output = c.output ? c.output : "shade";
+        const char* pixel_output = c.pixel_output ? c.pixel_output : "color";
+        ShaderInfo info = MakeInfo();
+        info.vertex_input[0].id = input;
+        info.vertex_output[2].id = output;
+        info.pixel_output[0].id = pixel_output;
+        std::string code =
+            c.stage == kVertex
+                ? std::string("void main()\n{\noutput.screen = input.") + input + ";\noutput.uv = input." + input +
+                      ".xy;\noutput." + output + " = input." + input + ";\n}\n"
+                : std::string("void main()\n{\noutput.") + pixel_output + " = input." + output + ";\n}\n";
+        Snippet snippet = {c.label, c.targets, c.stage, code.c_str(), c.expected, c.error};
+        for (int target : kHLSLTargets)
+            if (c.targets & target) CheckOutcome(snippet, target, TranslateSnippet(info, target, 0, c.stage, code));
+    }
+}
+
 // The names a text declares of its own: every name that begins with "_"
 // (the Shader XML's values, the special inputs' members, the helpers), and
 // the structures and the constant buffer.

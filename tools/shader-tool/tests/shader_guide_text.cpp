@@ -258,6 +258,14 @@ GuideText MakeGuideText() {
          Probe().PixelCode(kPixelStatement)},
         {"a name that is an HLSL word (`sampler`, `float4x3`, `half`, ...: see below)", "float sampler = 0.5;",
          Probe().PixelCode(kPixelStatement)},
+        {"a name that begins like a macro of GLSL's compilers (`GL_ES`)", "float GL_ES = 0.5;",
+         Probe().PixelCode(kPixelStatement)},
+        {"an id of a vertex input, vertex output or pixel output that is an HLSL word (`point`)",
+         "<node id=\"point\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>",
+         Probe()
+             .VertexOutput("<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>$")
+             .VertexCode("void main()\n{\n    output.position = input.position;\n    output.point = input.uv;\n}\n")
+             .PixelCode("void main()\n{\n    output.color = float4(input.point, 0.0, 1.0);\n}\n")},
     };
 
     const int ESSL20_ONLY = ShaderTool::ESSL20;
@@ -507,6 +515,15 @@ GuideText MakeGuideText() {
                            "<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>$")
              .VertexCode("void main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n"
                          "    output.n = 1;\n}\n")},
+        {"<node id=\"point\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>", HLSL9_ONLY,
+         "HLSL9, HLSL11 and PSSL write the ids of the vertex inputs, vertex outputs and pixel outputs as they "
+         "stand, as members of their structures, where a name the target refuses (see [Names each target "
+         "refuses](#names-each-target-refuses)) cannot stand either: choose another id. A vertex input and a pixel "
+         "output are refused alike, and on the GL family an id that holds `__`.",
+         Probe()
+             .VertexOutput("<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>$")
+             .VertexCode("void main()\n{\n    output.position = input.position;\n    output.point = input.uv;\n}\n")
+             .PixelCode("void main()\n{\n    output.color = float4(input.point, 0.0, 1.0);\n}\n")},
         {"float filter = 0.5;", GLSL31_ONLY,
          "The name is a word of the target's language (see [Names each target refuses]"
          "(#names-each-target-refuses)): choose another. The message stands where the name is declared, as a "

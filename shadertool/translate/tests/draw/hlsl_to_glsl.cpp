@@ -81,7 +81,7 @@ bool ConvertStage(int target, bool vertex_stage, const std::string& hlsl, std::s
     std::string source = folder + "/stage." + stage + ".hlsl";
     std::string binary = folder + "/stage." + stage + ".spv";
     std::string result = folder + "/stage." + stage + ".glsl";
-    if (!WriteText(source, hlsl)) {
+    if (!WriteText(source, testing::UndefineGLSLMacros(hlsl))) {
         *error = "cannot write " + source;
         return false;
     }
@@ -274,15 +274,40 @@ std::string MatchInterface(const std::string& glsl, bool vertex_stage, const Var
     return text;
 }
 
+namespace {
+
+bool IsNameCharacter(char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Names that begin with "GL_" get a trailing underscore, but on the
+// directive lines (#version, #extension).
+std::string RenameGLSLMacroNames(const std::string& glsl) {
+    std::string text;
+    size_t line_start = 0;
+    for (size_t at = 0; at < glsl.size();) {
+        if (glsl[at] == '\n') line_start = at + 1;
+        if (!IsNameCharacter(glsl[at])) {
+            text += glsl[at++];
+            continue;
+        }
+        size_t end = at;
+        while (end < glsl.size() && IsNameCharacter(glsl[end])) ++end;
+        text += glsl.substr(at, end - at);
+        if (glsl.compare(at, 3, "GL_") == 0 && glsl[line_start] != '#') text += "_";
+        at = end;
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string RenameNamesMesaReserves(const std::string& glsl) {
     static const char* const kNames[] = {"image1DShadow", "image2DShadow", "image1DArrayShadow", "image2DArrayShadow"};
-    auto is_name_character = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    std::string text = glsl;
+    std::string text = RenameGLSLMacroNames(glsl);
     for (const char* name : kNames) {
         size_t length = strlen(name);
         for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + length)) {
-            bool whole = (at == 0 || !is_name_character(text[at - 1])) &&
-                         (at + length == text.size() || !is_name_character(text[at + length]));
+            bool whole = (at == 0 || !IsNameCharacter(text[at - 1])) &&
+                         (at + length == text.size() || !IsNameCharacter(text[at + length]));
             if (whole) text.insert(at + length, "_");
         }
     }
