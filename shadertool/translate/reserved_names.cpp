@@ -1,8 +1,10 @@
 #include "shadertool/translate/reserved_names.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "shadertool/frontend/name_index.h"
+#include "shadertool/frontend/token.h"
 
 namespace ShaderTool {
 
@@ -232,13 +234,27 @@ bool HasReservedForm(int target, const char* name) {
     return length > 1 && IsSize(name[length - 1]) && IsSizedTypeName(Forms().scalars[index], name, length);
 }
 
-// A prefix ends in "_" and an id cannot begin with one, so a prefixed id
-// holds the infix exactly when the id does.
+bool IsWritableId(const char* id) {
+    if (!id || !*id) return false;
+    for (size_t length = 0; id[length]; ++length)
+        if (length >= Token::kMaximumLength || !(isalnum(static_cast<unsigned char>(id[length])) || id[length] == '_'))
+            return false;
+    return true;
+}
+
 bool IsInterfaceIdRefused(int target, const char* id) {
     const ReservedNames* row = GetReservedNames(target);
     if (!row || !id) return false;
-    if (row->bare_interface_ids) return IsReservedName(target, id);
-    return row->infix && strstr(id, row->infix);
+    if (!row->bare_interface_ids) return IsPrefixedIdRefused(target, id);
+    return !IsWritableId(id) || isdigit(static_cast<unsigned char>(*id)) || IsReservedName(target, id);
+}
+
+// A prefix ends in "_" and an id cannot begin with one, so a prefixed id
+// holds the infix exactly when the id does.
+bool IsPrefixedIdRefused(int target, const char* id) {
+    const ReservedNames* row = GetReservedNames(target);
+    if (!row || !id) return false;
+    return !IsWritableId(id) || (row->infix && strstr(id, row->infix));
 }
 
 }  // namespace ShaderTool

@@ -63,9 +63,21 @@ bool IsReservedName(int target, const char* name);
 bool HasReservedForm(int target, const char* name);
 
 // Whether the target's text cannot take the id of a vertex input, vertex
-// output or pixel output as it writes it: a bare id that the row refuses,
-// or a prefixed one that holds the row's infix. False for anything that
-// is not a single target bit.
+// output or pixel output as it writes it: an id that is no name
+// (IsWritableId, and no digit first), a bare id that the row refuses, or a
+// prefixed one that holds the row's infix. False for anything that is not
+// a single target bit.
 bool IsInterfaceIdRefused(int target, const char* id);
+// The same for the id of a constant or a texture, which every target
+// writes after a prefix of its own ("_const_tint"), so that a digit may
+// come first.
+bool IsPrefixedIdRefused(int target, const char* id);
+// Whether a Shader XML id holds only letters, digits and "_", and no more
+// of them than a name of the source may. The reader takes any text for an
+// id (only a leading "_" is refused), and the texts declare every id
+// whether the source uses it or not, so "co lor" or "u-v" would reach them
+// as it stands; an id longer than a name of the source is one it cannot
+// use, and keeps the names written from it within every compiler's length.
+bool IsWritableId(const char* id);
 
 }  // namespace ShaderTool

@@ -344,17 +344,23 @@ void Translator::CheckFunctionNames(const FunctionNode* node) {
 }
 
 void Translator::CheckInterfaceIds(const ShaderInfo& info) {
-    auto check = [this](const char* kind, const nString& id) {
-        if (IsInterfaceIdRefused(target, id.c_str()))
+    auto check = [this](const char* kind, const nString& id, bool (*refused)(int, const char*)) {
+        if (refused(target, id.c_str()))
             LogError(nString::Format("%s '%s' is not supported on target '%s'.", kind, id.c_str(),
                                      GetTargetName(target)));
     };
     if (shader_type != VERTEX_SHADER && shader_type != PIXEL_SHADER) return;
-    for (int i = 0; shader_type == VERTEX_SHADER && i < info.vertex_input.count; ++i)
-        check("vertex input", info.vertex_input[i].id);
-    for (int i = 0; i < info.vertex_output.count; ++i) check("vertex output", info.vertex_output[i].id);
-    for (int i = 0; shader_type == PIXEL_SHADER && i < info.pixel_output.count; ++i)
-        check("pixel output", info.pixel_output[i].id);
+    bool vertex = shader_type == VERTEX_SHADER;
+    for (int i = 0; vertex && i < info.vertex_input.count; ++i)
+        check("vertex input", info.vertex_input[i].id, IsInterfaceIdRefused);
+    const nArray<ShaderConstantVariable>& constants = vertex ? info.vertex_constants : info.pixel_constants;
+    for (int i = 0; i < constants.count; ++i) check("shader constant", constants[i].id, IsPrefixedIdRefused);
+    for (int i = 0; i < info.vertex_output.count; ++i)
+        check("vertex output", info.vertex_output[i].id, IsInterfaceIdRefused);
+    for (int i = 0; !vertex && i < info.pixel_textures.count; ++i)
+        check("pixel texture", info.pixel_textures[i].id, IsPrefixedIdRefused);
+    for (int i = 0; !vertex && i < info.pixel_output.count; ++i)
+        check("pixel output", info.pixel_output[i].id, IsInterfaceIdRefused);
 }
 
 bool Translator::IsUserFunctionName(const char* name) const { return user_functions.Contains(name); }

@@ -454,6 +454,49 @@ TEST(GLSLSnippets, WriteIdsAfterPrefixesAndRefuseThoseWithTwoUnderscores) {
     }
 }
 
+// The texts declare every input, constant and texture of the description,
+// whether the source uses it or not, after a prefix: an id that holds
+// anything but letters, digits and "_", is longer than a name of the
+// source, or holds two underscores would make no name there, and is
+// refused with its kind; a digit may come first.
+TEST(GLSLSnippets, RefuseIdsThatMakeNoNameAfterTheirPrefix) {
+    const std::string longest(128, 'a');
+    const std::string longer(129, 'a');
+    struct Case {
+        const char* label;
+        IdPlace place;
+        ShaderType stage;
+        std::string id;
+        const char* expected;  // a piece of the text, or the whole log ("%s" is the target)
+        bool error = false;
+    };
+    const Case cases[] = {
+        {"a blank", ID_VERTEX_INPUT, kVertex, "co lor", "Error: vertex input 'co lor' is not supported on target '%s'.\n", true},
+        {"a hyphen", ID_CONSTANT, kVertex, "t-x", "Error: shader constant 't-x' is not supported on target '%s'.\n", true},
+        {"a hyphen", ID_CONSTANT, kPixel, "t-x", "Error: shader constant 't-x' is not supported on target '%s'.\n", true},
+        {"a blank", ID_TEXTURE, kPixel, "im age", "Error: pixel texture 'im age' is not supported on target '%s'.\n", true},
+        {"a byte beyond ASCII", ID_CONSTANT, kPixel, "t\xe9", "Error: shader constant 't\xe9' is not supported on target '%s'.\n", true},
+        {"two underscores", ID_TEXTURE, kPixel, "a__b", "Error: pixel texture 'a__b' is not supported on target '%s'.\n", true},
+        {"longer than a name", ID_CONSTANT, kVertex, longer,
+         nullptr, true},
+        {"a digit first", ID_VERTEX_INPUT, kVertex, "9t", "_in_9t;"},
+        {"a digit first", ID_TEXTURE, kPixel, "9t", "_tex_9t;"},
+        {"as long as a name", ID_CONSTANT, kVertex, longest, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string expected = c.expected ? c.expected
+                               : c.error  ? "Error: shader constant '" + c.id + "' is not supported on target '%s'.\n"
+                                          : "_const_" + c.id + ";";
+        std::string code = CompleteSource("", c.stage);
+        Snippet snippet = {c.label, kAllGL, c.stage, code.c_str(), expected.c_str(), c.error};
+        for (int target : kGLTargets) {
+            ShaderInfo info = MakeInfo(target);
+            PlaceId(&info, c.place, c.stage, c.id.c_str());
+            CheckOutcome(snippet, target, TranslateSnippet(info, target, 0, c.stage, code), CompilesWithGlslang);
+        }
+    }
+}
+
 // The ES dialects forbid a shader to redefine a built-in function (ES 3.00
 // to overload one too): a user function of a built-in's name is refused.
 // A desktop compiler takes a user function of a built-in's name for every

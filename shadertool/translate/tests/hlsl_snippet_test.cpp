@@ -402,6 +402,48 @@ TEST(HLSLSnippets, RefuseIdsTheStageStructuresCannotHold) {
     }
 }
 
+// The stage structures hold the vertex inputs' ids as they stand, and the
+// constants and textures are declared after a prefix, all of them whether
+// the source uses them or not: an id that holds anything but letters,
+// digits and "_", or is longer than a name of the source, makes no name
+// there and is refused with its kind; so is an input's id with a digit
+// first, which a prefix makes a name.
+TEST(HLSLSnippets, RefuseIdsThatMakeNoName) {
+    const std::string longest(128, 'a');
+    const std::string longer(129, 'a');
+    struct Case {
+        const char* label;
+        IdPlace place;
+        ShaderType stage;
+        std::string id;
+        std::string expected;  // a piece of the text, or the whole log ("%s" is the target)
+        bool error = false;
+    };
+    const Case cases[] = {
+        {"a blank", ID_VERTEX_INPUT, kVertex, "co lor", "Error: vertex input 'co lor' is not supported on target '%s'.\n", true},
+        {"a digit first", ID_VERTEX_INPUT, kVertex, "9t", "Error: vertex input '9t' is not supported on target '%s'.\n", true},
+        {"a hyphen", ID_CONSTANT, kVertex, "t-x", "Error: shader constant 't-x' is not supported on target '%s'.\n", true},
+        {"a hyphen", ID_CONSTANT, kPixel, "t-x", "Error: shader constant 't-x' is not supported on target '%s'.\n", true},
+        {"a blank", ID_TEXTURE, kPixel, "im age", "Error: pixel texture 'im age' is not supported on target '%s'.\n", true},
+        {"a byte beyond ASCII", ID_TEXTURE, kPixel, "t\xe9", "Error: pixel texture 't\xe9' is not supported on target '%s'.\n", true},
+        {"longer than a name", ID_CONSTANT, kPixel, longer,
+         "Error: shader constant '" + longer + "' is not supported on target '%s'.\n", true},
+        {"a digit first", ID_TEXTURE, kPixel, "9t", "_tex_9t"},
+        {"a digit first", ID_CONSTANT, kPixel, "9t", "_const_9t;"},
+        {"two underscores", ID_CONSTANT, kVertex, "a__b", "_const_a__b;"},
+        {"as long as a name", ID_VERTEX_INPUT, kVertex, longest, "4 " + longest + " : BLENDINDICES;"},
+    };
+    for (const Case& c : cases) {
+        std::string code = CompleteSource("", c.stage);
+        Snippet snippet = {c.label, kAllHLSL, c.stage, code.c_str(), c.expected.c_str(), c.error};
+        for (int target : kHLSLTargets) {
+            ShaderInfo info = MakeInfo();
+            PlaceId(&info, c.place, c.stage, c.id.c_str());
+            CheckOutcome(snippet, target, TranslateSnippet(info, target, 0, c.stage, code));
+        }
+    }
+}
+
 // The names a text declares of its own: every name that begins with "_"
 // (the Shader XML's values, the special inputs' members, the helpers), and
 // the structures and the constant buffer.

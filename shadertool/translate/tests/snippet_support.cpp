@@ -53,6 +53,20 @@ void AddTexture(ShaderInfo* info, const char* id, TextureKind kind) {
     info->pixel_textures.InsertLast(texture);
 }
 
+void PlaceId(ShaderInfo* info, IdPlace place, ShaderType stage, const char* id) {
+    if (place == ID_VERTEX_INPUT) {
+        info->vertex_input[1].id = id;
+    } else if (place == ID_TEXTURE) {
+        AddTexture(info, id, TEXTURE_2D);
+    } else {
+        ShaderConstantVariable constant;
+        constant.id = id;
+        constant.semantic = CONSTANT_NONE;
+        constant.type = Const(Type::Vector(TYPE_FLOAT, 4));
+        (stage == VERTEX_SHADER ? info->vertex_constants : info->pixel_constants).InsertLast(constant);
+    }
+}
+
 Outcome TranslateSnippet(const ShaderInfo& info, int target, int level, ShaderType stage, const std::string& source) {
     ShaderSource snippet;
     snippet.file = "snippet.zksl";

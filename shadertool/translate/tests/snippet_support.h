@@ -23,6 +23,12 @@ Type Const(Type type);
 ShaderInfo MakeSnippetInfo(unsigned int version);
 void AddTexture(ShaderInfo* info, const char* id, TextureKind kind);
 
+// Where a case puts a Shader XML id that the source does not use: as the
+// bones input's, or as that of one more constant of the stage or texture.
+// The texts declare each of them all the same.
+enum IdPlace { ID_VERTEX_INPUT, ID_CONSTANT, ID_TEXTURE };
+void PlaceId(ShaderInfo* info, IdPlace place, ShaderType stage, const char* id);
+
 struct Outcome {
     bool parsed = false;
     bool translated = false;

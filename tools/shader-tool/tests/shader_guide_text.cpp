@@ -524,6 +524,11 @@ GuideText MakeGuideText() {
              .VertexOutput("<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>$")
              .VertexCode("void main()\n{\n    output.position = input.position;\n    output.point = input.uv;\n}\n")
              .PixelCode("void main()\n{\n    output.color = float4(input.point, 0.0, 1.0);\n}\n")},
+        {"<node id=\"tint color\" type=\"FLOAT4\"/>", 0,
+         "An id is the name the code uses, and every text declares it whether the code uses it or not: write it "
+         "of letters, digits and `_` only, at most 128 characters. The message names the id's kind (\"vertex "
+         "input\", \"shader constant\", \"vertex output\", \"pixel texture\", \"pixel output\").",
+         Probe().PixelConstants("$")},
         {"float filter = 0.5;", GLSL31_ONLY,
          "The name is a word of the target's language (see [Names each target refuses]"
          "(#names-each-target-refuses)): choose another. The message stands where the name is declared, as a "
