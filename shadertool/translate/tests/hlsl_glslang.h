@@ -22,6 +22,16 @@ struct PSSLName {
 extern const PSSLName kPSSLNames[];
 extern const int kPSSLNameCount;
 
+// A "#define" line for each PSSL name, to go in front of a PSSL text.
+std::string PSSLNameMacros();
+
+// The function every translated text has its stage begin with ("-e").
+extern const char kHLSLEntryPoint[];
+
+// HLSL9's texts are read in the reader's DX9-compatible mode
+// ("--hlsl-dx9-compatible"), for their samplers and semantics.
+bool ReadsAsDX9(int target);
+
 // True when the text compiles; `messages` receives the validator's output,
 // with the compiled syntax tree when `with_tree` is set ("-i"), in which a
 // call of a function of the text reads "Function Call: name(".
