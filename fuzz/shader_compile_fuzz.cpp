@@ -1,0 +1,304 @@
+// Arbitrary bytes as a Shader XML file, translated as shader_translate_fuzz
+// translates them (every target, then every other level of the targets that
+// have levels), and each distinct text that a translator wrote with success
+// then compiled through glslang's library, as the guide's commands check the
+// outputs: the GL family after its version line, each vertex and pixel pair
+// linked; the HLSL family through glslang's HLSL reader with the entry point
+// and stage of each text, HLSL9 in its DX9-compatible mode and PSSL after
+// its names are mapped to HLSL's. Nothing is turned into SPIR-V.
+//
+// A text that glslang refuses is a finding: the target names the target,
+// the stage and glslang's messages, and stops as a crash does, so that
+// libFuzzer keeps the input. Texts in which glslang itself falls short
+// (kGlslangLimits) are left out before glslang sees them.
+//
+// Each text is judged on its own: the translator that wrote it with success
+// vouches for it, whatever another target or the other stage made of the
+// file, so that a refusal there does not hide it.
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+
+#include "fuzz/shader_translate_fuzz_setup.h"
+#include "shadertool/translate/compiler.h"
+#include "shadertool/translate/output_paths.h"
+#include "shadertool/translate/tests/glsl_glslang.h"
+#include "shadertool/translate/tests/hlsl_glslang.h"
+
+using namespace ShaderTool;
+using namespace ShaderTool::testing;
+
+namespace {
+
+struct Text {
+    ShaderTarget target;
+    ShaderType stage;
+    std::string text;
+};
+
+bool IsGLFamily(int target) { return (target & (ESSL | GLSL)) != 0; }
+
+bool IsWordCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Where glslang falls short of the languages it reads, a refusal says
+// nothing of the text, and a crash would end the run. Each such limit is
+// listed below with the texts it covers: found in the text before glslang
+// is called, or, where glslang refuses without crashing and the text alone
+// does not show it, by glslang's first message.
+
+// GLSL21 samples levels and gradients through GL_EXT_gpu_shader4, which
+// glslang does not know: it refuses the functions the extension brings.
+bool EnablesGpuShader4(const std::string& text) {
+    return text.find("#extension GL_EXT_gpu_shader4") != std::string::npos;
+}
+
+// glslang's HLSL preprocessor defines the names of GL extensions (such as
+// GL_ARB_texture_rectangle) as macros, as its GLSL one does; an HLSL
+// compiler defines none of them, and the HLSL family takes such names.
+bool NamesAGLMacro(const std::string& text) {
+    for (size_t at = text.find("GL_"); at != std::string::npos; at = text.find("GL_", at + 1))
+        if (at == 0 || !IsWordCharacter(text[at - 1])) return true;
+    return false;
+}
+
+struct GlslangLimit {
+    const char* pattern;  // in words
+    int targets;          // whose texts it covers
+    // Found in the text (null: not looked for there)...
+    bool (*InText)(const std::string& text);
+    // ...or glslang's first message on such a text, after its place (null:
+    // never taken for one).
+    const char* first_message;
+};
+
+// glslangValidator crashes on a static global of the HLSL family set from a
+// call of a function of the text, and with the function defined before the
+// global it sees a recursion that is not there; both come of making SPIR-V,
+// which is not done here: parsed and linked, such texts are taken.
+const GlslangLimit kGlslangLimits[] = {
+    {"the extension GL_EXT_gpu_shader4", GLSL21, EnablesGpuShader4, nullptr},
+    {"a name beginning with GL_", HLSL | PSSL, NamesAGLMacro, nullptr},
+    // all() and any() of a comparison of matrices, as the HLSL family
+    // writes a matrix == and !=: glslang's HLSL reader finds no overload for
+    // a bool matrix. The texts write them of vectors too, which it takes.
+    {"all() of a matrix comparison", HLSL | PSSL, nullptr,
+     "'all' : ambiguous best function under implicit type conversion"},
+    {"any() of a matrix comparison", HLSL | PSSL, nullptr,
+     "'any' : ambiguous best function under implicit type conversion"},
+};
+constexpr int kGlslangLimitCount = sizeof kGlslangLimits / sizeof kGlslangLimits[0];
+
+// How many texts were compiled, pairs linked and texts left out by each
+// limit over the run: printed at its end, so that a run shows what it
+// reached.
+struct Tally {
+    long compiled = 0;
+    long linked_pairs = 0;
+    long left_out[kGlslangLimitCount] = {};
+};
+
+Tally& RunTally() {
+    static Tally tally;
+    return tally;
+}
+
+void PrintTally() {
+    const Tally& tally = RunTally();
+    fprintf(stderr, "shader_compile_fuzz: %ld texts compiled, %ld GL pairs linked", tally.compiled, tally.linked_pairs);
+    for (int i = 0; i < kGlslangLimitCount; ++i)
+        fprintf(stderr, "; %ld left out for %s", tally.left_out[i], kGlslangLimits[i].pattern);
+    fprintf(stderr, "\n");
+}
+
+// False when a limit of glslang found in the text leaves it out.
+bool WithinGlslangsReach(const Text& text) {
+    for (int i = 0; i < kGlslangLimitCount; ++i) {
+        const GlslangLimit& limit = kGlslangLimits[i];
+        if (!(limit.targets & text.target) || !limit.InText || !limit.InText(text.text)) continue;
+        ++RunTally().left_out[i];
+        return false;
+    }
+    return true;
+}
+
+// True when glslang's first message, "ERROR: 1:LINE: " and its words, has
+// the words given.
+bool FirstMessageIs(const char* messages, const char* words) {
+    const char* place = "ERROR: 1:";
+    if (strncmp(messages, place, strlen(place)) != 0) return false;
+    const char* at = messages + strlen(place);
+    if (!isdigit(static_cast<unsigned char>(*at))) return false;
+    while (isdigit(static_cast<unsigned char>(*at))) ++at;
+    return strncmp(at, ": ", 2) == 0 && strncmp(at + 2, words, strlen(words)) == 0;
+}
+
+// True when glslang's messages begin with a limit's: the refusal is
+// glslang's, not the text's.
+bool RefusedForALimit(const Text& text, const char* messages) {
+    for (int i = 0; i < kGlslangLimitCount; ++i) {
+        const GlslangLimit& limit = kGlslangLimits[i];
+        if (!(limit.targets & text.target) || !limit.first_message) continue;
+        if (!FirstMessageIs(messages, limit.first_message)) continue;
+        ++RunTally().left_out[i];
+        return true;
+    }
+    return false;
+}
+
+// Keeps each distinct text the driver gives its compile step, in place of
+// a compiler: every text there is one a translator wrote with success.
+class TextRecorder : public Compiler {
+public:
+    explicit TextRecorder(std::vector<Text>* texts) : texts(texts) {}
+
+    bool Compile(ShaderTarget target, ShaderLevel, ShaderType stage, const nString& source, nByteBuffer&) override {
+        for (const Text& kept : *texts)
+            if (kept.target == target && kept.stage == stage && kept.text == source.c_str()) return true;
+        texts->push_back(Text{target, stage, source.c_str()});
+        return true;
+    }
+
+private:
+    std::vector<Text>* texts;
+};
+
+EShLanguage Language(ShaderType stage) { return stage == PIXEL_SHADER ? EShLangFragment : EShLangVertex; }
+
+// What glslangValidator is told by the guide's commands: nothing for the GL
+// family; "-D -V" (read HLSL, with the rules of SPIR-V for Vulkan) for the
+// HLSL family, and "--hlsl-dx9-compatible" for HLSL9.
+EShMessages MessagesFor(int target) {
+    if (IsGLFamily(target)) return EShMsgDefault;
+    int messages = EShMsgReadHlsl | EShMsgSpvRules | EShMsgVulkanRules;
+    if (ReadsAsDX9(target)) messages |= EShMsgHlslDX9Compatible;
+    return EShMessages(messages);
+}
+
+// What goes in front of a text: the GL family's version line, PSSL's names.
+std::string PreludeFor(int target) {
+    if (IsGLFamily(target)) return GLSLVersionLine(target);
+    return target == PSSL ? PSSLNameMacros() : std::string();
+}
+
+bool Parse(const Text& text, glslang::TShader& shader) {
+    std::string prelude = PreludeFor(text.target);
+    // Two strings: glslang's messages number the lines of the text itself
+    // ("1:12" is line 12 of the text).
+    const char* strings[] = {prelude.c_str(), text.text.c_str()};
+    shader.setStrings(strings, 2);
+    if (!IsGLFamily(text.target)) {
+        shader.setEntryPoint(kHLSLEntryPoint);
+        shader.setEnvInput(glslang::EShSourceHlsl, Language(text.stage), glslang::EShClientVulkan, 100);
+        shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+        shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    }
+    ++RunTally().compiled;
+    return shader.parse(GetDefaultResources(), 100, false, MessagesFor(text.target));
+}
+
+[[noreturn]] void ReportRefusal(const Text& text, const char* what, const char* messages) {
+    fprintf(stderr, "\nglslang refuses the %s text that target '%s' wrote with success (%s):\n%s\n--- text:\n%s\n",
+            GetStageName(text.stage), GetTargetName(text.target), what, messages, text.text.c_str());
+    abort();
+}
+
+[[noreturn]] void ReportPairRefusal(const Text& vertex, const Text& pixel, const char* messages) {
+    fprintf(stderr, "\nglslang does not link the vertex and pixel texts that target '%s' wrote with success:\n%s\n"
+            "--- vertex:\n%s\n--- pixel:\n%s\n",
+            GetTargetName(vertex.target), messages, vertex.text.c_str(), pixel.text.c_str());
+    abort();
+}
+
+// One stage on its own, parsed and linked as glslangValidator takes a file.
+void CheckAlone(const Text& text) {
+    glslang::TShader shader(Language(text.stage));
+    if (!Parse(text, shader)) {
+        if (RefusedForALimit(text, shader.getInfoLog())) return;
+        ReportRefusal(text, "parsing", shader.getInfoLog());
+    }
+    glslang::TProgram program;
+    program.addShader(&shader);
+    if (!program.link(MessagesFor(text.target))) ReportRefusal(text, "linking", program.getInfoLog());
+}
+
+// A GL pair, parsed and linked together ("-l"): what the vertex stage
+// passes on must be what the pixel stage reads.
+void CheckPair(const Text& vertex, const Text& pixel) {
+    glslang::TShader vertex_shader(EShLangVertex);
+    glslang::TShader pixel_shader(EShLangFragment);
+    if (!Parse(vertex, vertex_shader)) ReportRefusal(vertex, "parsing", vertex_shader.getInfoLog());
+    if (!Parse(pixel, pixel_shader)) ReportRefusal(pixel, "parsing", pixel_shader.getInfoLog());
+    glslang::TProgram program;
+    program.addShader(&vertex_shader);
+    program.addShader(&pixel_shader);
+    if (!program.link(MessagesFor(vertex.target))) ReportPairRefusal(vertex, pixel, program.getInfoLog());
+    ++RunTally().linked_pairs;
+}
+
+const Text* FindText(const std::vector<Text>& texts, ShaderTarget target, ShaderType stage) {
+    for (const Text& text : texts)
+        if (text.target == target && text.stage == stage) return &text;
+    return nullptr;
+}
+
+void CheckTexts(const std::vector<Text>& texts) {
+    std::vector<Text> within;
+    for (const Text& text : texts)
+        if (WithinGlslangsReach(text)) within.push_back(text);
+    for (const Text& text : within) {
+        if (!IsGLFamily(text.target)) {
+            CheckAlone(text);
+            continue;
+        }
+        // A GL pair is linked together, when the stage has its other.
+        ShaderType other = text.stage == VERTEX_SHADER ? PIXEL_SHADER : VERTEX_SHADER;
+        const Text* partner = FindText(within, text.target, other);
+        if (!partner)
+            CheckAlone(text);
+        else if (text.stage == VERTEX_SHADER)
+            CheckPair(text, *partner);
+    }
+}
+
+// glslang, once, and a recorder as the compiler of each target family.
+std::vector<Text>& SetUp() {
+    static std::vector<Text>* texts = [] {
+        glslang::InitializeProcess();
+        atexit(PrintTally);
+        std::vector<Text>* made = new std::vector<Text>;
+        std::vector<int> families;
+        for (const TargetDescription& description : kTargets) {
+            int family = GetCompilerFamily(description.bit);
+            bool seen = false;
+            for (int installed : families) seen = seen || installed == family;
+            if (family < 0 || seen) continue;
+            families.push_back(family);
+            ZKFuzzShader::Driver().SetCompiler(description.bit, new TextRecorder(made));
+        }
+        return made;
+    }();
+    return *texts;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static ZKFuzzShader::InputFileSystem& files = ZKFuzzShader::SetUpInput();
+    static std::vector<Text>& texts = SetUp();
+    files.Serve(data, size);
+    texts.clear();
+    for (int level_row = 0; level_row < kLevelCount; ++level_row)
+        ZKFuzzShader::TranslateAtLevel(ZKFuzzShader::Driver(), level_row, true);
+    CheckTexts(texts);
+    return 0;
+}
