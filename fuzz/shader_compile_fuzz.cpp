@@ -81,10 +81,11 @@ struct GlslangLimit {
     const char* first_message;
 };
 
-// glslangValidator crashes on a static global of the HLSL family set from a
-// call of a function of the text, and with the function defined before the
-// global it sees a recursion that is not there; both come of making SPIR-V,
-// which is not done here: parsed and linked, such texts are taken.
+// A static global of the HLSL family set from a call of a function of the
+// text needs no pattern: glslangValidator crashes on it in making SPIR-V,
+// which is not done here, and glslang's linker sees a recursion that is not
+// there only where the function is defined before the global, which the
+// texts never do (they define every function after the globals).
 const GlslangLimit kGlslangLimits[] = {
     {"the extension GL_EXT_gpu_shader4", GLSL21, EnablesGpuShader4, nullptr},
     {"a name beginning with GL_", HLSL | PSSL, NamesAGLMacro, nullptr},
