@@ -12,6 +12,14 @@
 // libFuzzer keeps the input. Texts in which glslang itself falls short
 // (kGlslangLimits) are left out before glslang sees them.
 //
+// libFuzzer's own mutations change bytes, and make a name into a word or
+// several declarations into one only by chance, yet that is where the texts
+// most often meet their compilers' refusals: an id or a variable named like
+// a keyword or a predefined macro, a call that becomes a constructor, the
+// forms of declarations. Half of the mutations here are therefore made on
+// the words of the sources and the attribute values (see
+// LLVMFuzzerCustomMutator); the other half are libFuzzer's own.
+//
 // Each text is judged on its own: the translator that wrote it with success
 // vouches for it, whatever another target or the other stage made of the
 // file, so that a refusal there does not hide it.
@@ -21,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,6 +41,7 @@
 #include "shadertool/translate/output_paths.h"
 #include "shadertool/translate/tests/glsl_glslang.h"
 #include "shadertool/translate/tests/hlsl_glslang.h"
+#include "shadertool/translate/tests/language_words.h"
 
 using namespace ShaderTool;
 using namespace ShaderTool::testing;
@@ -291,7 +301,157 @@ std::vector<Text>& SetUp() {
     return *texts;
 }
 
+// The macros the targets' compilers define beside the words of their
+// languages (GLSL's and HLSL's preprocessors alike define the first two).
+const char* const kPredefinedMacros[] = {
+    "__LINE__", "__FILE__", "__VERSION__", "GL_ES", "GL_FRAGMENT_PRECISION_HIGH", nullptr,
+};
+
+size_t ListLength(const char* const* list) {
+    size_t count = 0;
+    while (list[count]) ++count;  // each list ends in a null entry
+    return count;
+}
+
+// A word for a name: as often one of ZKSL's (its types make a call a
+// constructor), one of the targets' languages' (a list drawn first, then a
+// word of it), or a predefined macro.
+const char* DrawWord(std::minstd_rand& random) {
+    const LanguageWords& zksl = kLanguageWords[0];
+    const char* const* list = kPredefinedMacros;
+    switch (random() % 3) {
+    case 0: list = random() % 2 ? zksl.keywords : zksl.functions; break;
+    case 1: {
+        const LanguageWords& language = kLanguageWords[1 + random() % (kLanguageWordCount - 1)];
+        list = random() % 2 ? language.keywords : language.functions;
+        break;
+    }
+    default: break;
+    }
+    return list[random() % ListLength(list)];
+}
+
+bool IsNameStart(uint8_t c) { return IsWordCharacter(char(c)) && !(c >= '0' && c <= '9'); }
+
+struct Span {
+    size_t at;
+    size_t length;
+};
+
+// The parts of the input a mutation here works in: the sources' character
+// data and the attribute values. The rest is the XML's own markup.
+std::vector<Span> FindContent(const uint8_t* data, size_t size) {
+    std::vector<Span> content;
+    const char* text = reinterpret_cast<const char*>(data);
+    size_t at = 0;
+    while (at < size) {  // each part ends past its start
+        const char* cdata = static_cast<const char*>(memmem(text + at, size - at, "<![CDATA[", 9));
+        const char* value = static_cast<const char*>(memmem(text + at, size - at, "=\"", 2));
+        const char* first = cdata && (!value || cdata < value) ? cdata : value;
+        if (!first) break;
+        size_t begin = size_t(first - text) + (first == cdata ? 9 : 2);
+        const char* close = first == cdata ? "]]>" : "\"";
+        const char* end = static_cast<const char*>(memmem(text + begin, size - begin, close, strlen(close)));
+        size_t stop = end ? size_t(end - text) : size;
+        content.push_back(Span{begin, stop - begin});
+        at = stop + 1;
+    }
+    return content;
+}
+
+// Every name in the content, where it begins and how long it is.
+std::vector<Span> FindNames(const uint8_t* data, size_t size) {
+    std::vector<Span> names;
+    for (const Span& part : FindContent(data, size)) {
+        size_t at = part.at;
+        size_t end_of_part = part.at + part.length;
+        while (at < end_of_part) {  // each byte is passed once
+            if (!IsNameStart(data[at])) {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < end_of_part && IsWordCharacter(char(data[end]))) ++end;
+            if (at == part.at || !IsWordCharacter(char(data[at - 1]))) names.push_back(Span{at, end - at});
+            at = end;
+        }
+    }
+    return names;
+}
+
+// Replaces the spans (in the input's order, not overlapping) with the
+// word; the input's new size, or 0 when there is no room.
+size_t ReplaceSpans(uint8_t* data, size_t size, size_t max_size, const std::vector<Span>& spans, const char* word) {
+    size_t length = strlen(word);
+    size_t new_size = size;
+    for (const Span& span : spans) new_size = new_size - span.length + length;
+    if (spans.empty() || new_size > max_size) return 0;
+    std::string result;
+    size_t copied = 0;
+    for (const Span& span : spans) {
+        result.append(reinterpret_cast<const char*>(data) + copied, span.at - copied);
+        result.append(word);
+        copied = span.at + span.length;
+    }
+    result.append(reinterpret_cast<const char*>(data) + copied, size - copied);
+    memcpy(data, result.data(), result.size());
+    return result.size();
+}
+
+bool SameName(const uint8_t* data, const Span& a, const Span& b) {
+    return a.length == b.length && memcmp(data + a.at, data + b.at, a.length) == 0;
+}
+
+// A name in one place, or everywhere it stands (a variable renamed), becomes
+// a word.
+size_t ReplaceAName(uint8_t* data, size_t size, size_t max_size, std::minstd_rand& random, bool everywhere) {
+    std::vector<Span> names = FindNames(data, size);
+    if (names.empty()) return 0;
+    Span name = names[random() % names.size()];
+    std::vector<Span> places;
+    for (const Span& place : names)
+        if (everywhere ? SameName(data, place, name) : place.at == name.at) places.push_back(place);
+    return ReplaceSpans(data, size, max_size, places, DrawWord(random));
+}
+
+// A declaration joins the one before it: "; float b" becomes ", b", so that
+// a list declares several names (the later ones of the earlier's type).
+size_t JoinDeclarations(uint8_t* data, size_t size, size_t max_size, std::minstd_rand& random) {
+    std::vector<Span> names = FindNames(data, size);
+    std::vector<Span> joins;
+    for (const Span& name : names) {
+        if (!ListHolds(kLanguageWords[0].keywords, std::string(reinterpret_cast<const char*>(data) + name.at,
+                                                              name.length).c_str()))
+            continue;
+        size_t before = name.at;
+        while (before > 0 && (data[before - 1] == ' ' || data[before - 1] == '\t' || data[before - 1] == '\n'))
+            --before;
+        size_t after = name.at + name.length;
+        if (before == 0 || data[before - 1] != ';' || after >= size || data[after] != ' ') continue;
+        joins.push_back(Span{before - 1, after + 1 - (before - 1)});
+    }
+    if (joins.empty()) return 0;
+    return ReplaceSpans(data, size, max_size, {joins[random() % joins.size()]}, ", ");
+}
+
 }  // namespace
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
+
+// Half the time a mutation of the words: a name replaced in one place (the
+// most often), a name renamed everywhere, or two declarations joined.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size, unsigned int seed) {
+    std::minstd_rand random(seed);
+    size_t mutated = 0;
+    switch (random() % 8) {
+    case 0:
+    case 1: mutated = ReplaceAName(data, size, max_size, random, false); break;
+    case 2: mutated = ReplaceAName(data, size, max_size, random, true); break;
+    case 3: mutated = JoinDeclarations(data, size, max_size, random); break;
+    default: break;
+    }
+    return mutated > 0 ? mutated : LLVMFuzzerMutate(data, size, max_size);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ZKFuzzShader::InputFileSystem& files = ZKFuzzShader::SetUpInput();
