@@ -12,13 +12,14 @@
 // libFuzzer keeps the input. Texts in which glslang itself falls short
 // (kGlslangLimits) are left out before glslang sees them.
 //
-// libFuzzer's own mutations change bytes, and make a name into a word or
-// several declarations into one only by chance, yet that is where the texts
-// most often meet their compilers' refusals: an id or a variable named like
-// a keyword or a predefined macro, a call that becomes a constructor, the
-// forms of declarations. Half of the mutations here are therefore made on
-// the words of the sources and the attribute values (see
-// LLVMFuzzerCustomMutator); the other half are libFuzzer's own.
+// libFuzzer's own mutations change bytes, and only by chance make a name
+// into a word, a call into a conversion or several declarations into one,
+// yet that is where the texts most often meet their compilers' refusals: an
+// id or a variable named like a keyword or a predefined macro, a statement
+// that begins with a type's name, the forms of declarations. Half of the
+// mutations here are therefore made on the words of the sources and the
+// attribute values (see LLVMFuzzerCustomMutator); the other half are
+// libFuzzer's own.
 //
 // Each text is judged on its own: the translator that wrote it with success
 // vouches for it, whatever another target or the other stage made of the
@@ -434,20 +435,42 @@ size_t JoinDeclarations(uint8_t* data, size_t size, size_t max_size, std::minstd
     return ReplaceSpans(data, size, max_size, {joins[random() % joins.size()]}, ", ");
 }
 
+// ZKSL's types, whose names make a call or a parenthesized expression a
+// constructor or a conversion.
+const char* const kTypeNames[] = {
+    "bool", "float", "float2", "float3", "float4", "float2x2", "float3x3", "float4x4", "int", "int2", "int3", "int4",
+};
+
+// A call or a parenthesized expression becomes a conversion: the name
+// before a "(" is replaced with a type's, or a type's is put before a "("
+// that follows no name.
+size_t MakeAConversion(uint8_t* data, size_t size, size_t max_size, std::minstd_rand& random) {
+    std::vector<size_t> opening;
+    for (const Span& part : FindContent(data, size))
+        for (size_t at = part.at; at < part.at + part.length; ++at)
+            if (data[at] == '(') opening.push_back(at);
+    if (opening.empty()) return 0;
+    size_t at = opening[random() % opening.size()];
+    size_t begin = at;
+    while (begin > 0 && IsWordCharacter(char(data[begin - 1]))) --begin;
+    const char* type = kTypeNames[random() % (sizeof kTypeNames / sizeof kTypeNames[0])];
+    return ReplaceSpans(data, size, max_size, {Span{begin, at - begin}}, type);
+}
+
 }  // namespace
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 
-// Half the time a mutation of the words: a name replaced in one place (the
-// most often), a name renamed everywhere, or two declarations joined.
+// Half the time a mutation of the words: a name replaced in one place, a
+// name renamed everywhere, two declarations joined, or a conversion made.
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size, unsigned int seed) {
     std::minstd_rand random(seed);
     size_t mutated = 0;
     switch (random() % 8) {
-    case 0:
-    case 1: mutated = ReplaceAName(data, size, max_size, random, false); break;
-    case 2: mutated = ReplaceAName(data, size, max_size, random, true); break;
-    case 3: mutated = JoinDeclarations(data, size, max_size, random); break;
+    case 0: mutated = ReplaceAName(data, size, max_size, random, false); break;
+    case 1: mutated = ReplaceAName(data, size, max_size, random, true); break;
+    case 2: mutated = JoinDeclarations(data, size, max_size, random); break;
+    case 3: mutated = MakeAConversion(data, size, max_size, random); break;
     default: break;
     }
     return mutated > 0 ? mutated : LLVMFuzzerMutate(data, size, max_size);
