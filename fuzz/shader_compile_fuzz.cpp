@@ -435,11 +435,10 @@ size_t JoinDeclarations(uint8_t* data, size_t size, size_t max_size, std::minstd
     return ReplaceSpans(data, size, max_size, {joins[random() % joins.size()]}, ", ");
 }
 
-// ZKSL's types, whose names make a call or a parenthesized expression a
-// constructor or a conversion.
-const char* const kTypeNames[] = {
-    "bool", "float", "float2", "float3", "float4", "float2x2", "float3x3", "float4x4", "int", "int2", "int3", "int4",
-};
+// ZKSL's scalar types, whose names make a call or a parenthesized
+// expression a conversion (the general replacement of names makes the
+// constructors of the others).
+const char* const kScalarTypeNames[] = {"bool", "float", "int"};
 
 // A call or a parenthesized expression becomes a conversion: the name
 // before a "(" is replaced with a type's, or a type's is put before a "("
@@ -453,7 +452,7 @@ size_t MakeAConversion(uint8_t* data, size_t size, size_t max_size, std::minstd_
     size_t at = opening[random() % opening.size()];
     size_t begin = at;
     while (begin > 0 && IsWordCharacter(char(data[begin - 1]))) --begin;
-    const char* type = kTypeNames[random() % (sizeof kTypeNames / sizeof kTypeNames[0])];
+    const char* type = kScalarTypeNames[random() % (sizeof kScalarTypeNames / sizeof kScalarTypeNames[0])];
     return ReplaceSpans(data, size, max_size, {Span{begin, at - begin}}, type);
 }
 
@@ -466,11 +465,12 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size, unsigned int seed) {
     std::minstd_rand random(seed);
     size_t mutated = 0;
-    switch (random() % 8) {
+    switch (random() % 10) {
     case 0: mutated = ReplaceAName(data, size, max_size, random, false); break;
     case 1: mutated = ReplaceAName(data, size, max_size, random, true); break;
     case 2: mutated = JoinDeclarations(data, size, max_size, random); break;
-    case 3: mutated = MakeAConversion(data, size, max_size, random); break;
+    case 3:
+    case 4: mutated = MakeAConversion(data, size, max_size, random); break;
     default: break;
     }
     return mutated > 0 ? mutated : LLVMFuzzerMutate(data, size, max_size);
