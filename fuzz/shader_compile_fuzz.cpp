@@ -5,7 +5,8 @@
 // outputs: the GL family after its version line, each vertex and pixel pair
 // linked; the HLSL family through glslang's HLSL reader with the entry point
 // and stage of each text, HLSL9 in its DX9-compatible mode and PSSL after
-// its names are mapped to HLSL's. Nothing is turned into SPIR-V.
+// its names are mapped to HLSL's, as the tests compile them. Nothing is
+// turned into SPIR-V.
 //
 // A text that glslang refuses is a finding: the target names the target,
 // the stage and glslang's messages, and stops as a crash does, so that
@@ -73,15 +74,6 @@ bool EnablesGpuShader4(const std::string& text) {
     return text.find("#extension GL_EXT_gpu_shader4") != std::string::npos;
 }
 
-// glslang's HLSL preprocessor defines the names of GL extensions (such as
-// GL_ARB_texture_rectangle) as macros, as its GLSL one does; an HLSL
-// compiler defines none of them, and the HLSL family takes such names.
-bool NamesAGLMacro(const std::string& text) {
-    for (size_t at = text.find("GL_"); at != std::string::npos; at = text.find("GL_", at + 1))
-        if (at == 0 || !IsWordCharacter(text[at - 1])) return true;
-    return false;
-}
-
 struct GlslangLimit {
     const char* pattern;  // in words
     int targets;          // whose texts it covers
@@ -99,7 +91,6 @@ struct GlslangLimit {
 // texts never do (they define every function after the globals).
 const GlslangLimit kGlslangLimits[] = {
     {"the extension GL_EXT_gpu_shader4", GLSL21, EnablesGpuShader4, nullptr},
-    {"a name beginning with GL_", HLSL | PSSL, NamesAGLMacro, nullptr},
     // all() and any() of a comparison of matrices, as the HLSL family
     // writes a matrix == and !=: glslang's HLSL reader finds no overload for
     // a bool matrix. The texts write them of vectors too, which it takes.
@@ -196,14 +187,19 @@ EShMessages MessagesFor(int target) {
     return EShMessages(messages);
 }
 
-// What goes in front of a text: the GL family's version line, PSSL's names.
-std::string PreludeFor(int target) {
-    if (IsGLFamily(target)) return GLSLVersionLine(target);
-    return target == PSSL ? PSSLNameMacros() : std::string();
+// What goes in front of a text: the GL family's version line; for the HLSL
+// family PSSL's names, and the GL names of the text undefined, since
+// glslang's HLSL preprocessor defines GLSL's macros (the names of the
+// extensions it knows among them), which no HLSL compiler does.
+std::string PreludeFor(const Text& text) {
+    if (IsGLFamily(text.target)) return GLSLVersionLine(text.target);
+    std::string undefined = UndefineGLSLMacros(text.text);
+    undefined.resize(undefined.size() - text.text.size());
+    return (text.target == PSSL ? PSSLNameMacros() : std::string()) + undefined;
 }
 
 bool Parse(const Text& text, glslang::TShader& shader) {
-    std::string prelude = PreludeFor(text.target);
+    std::string prelude = PreludeFor(text);
     // Two strings: glslang's messages number the lines of the text itself
     // ("1:12" is line 12 of the text).
     const char* strings[] = {prelude.c_str(), text.text.c_str()};
