@@ -22,6 +22,7 @@ using namespace ShaderTool;
 }
 
 %define api.pure full
+%define api.prefix {zkslyy}
 %define api.value.type {ShaderTool::ParserValue}
 %define parse.trace
 %parse-param {ShaderTool::Parser* parser}
@@ -524,11 +525,11 @@ function_definition
    end the parse with "syntax error" (a byte outside the language included,
    rather than passing for the end of the text). */
 
-int yylex(YYSTYPE* value, ShaderTool::Parser* parser) {
+int zkslyylex(ZKSLYYSTYPE* value, ShaderTool::Parser* parser) {
     int kind = parser->ReadToken(value);
-    return kind < 0 ? YYUNDEF : kind;
+    return kind < 0 ? ZKSLYYUNDEF : kind;
 }
 
-void yyerror(ShaderTool::Parser* parser, const char* message) {
+void zkslyyerror(ShaderTool::Parser* parser, const char* message) {
     parser->ReportSyntaxError(message);
 }

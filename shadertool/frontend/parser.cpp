@@ -47,7 +47,7 @@ void Parser::Initialize(const ShaderSource& source) {
 bool Parser::Parse(const ShaderInfo& info, const ShaderSource& source) {
     Initialize(source);
     InitializeStructuresAndVariables(info);
-    if (yyparse(this) != 0) {
+    if (zkslyyparse(this) != 0) {
         semantics.valid = false;
         return false;
     }

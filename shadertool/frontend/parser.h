@@ -65,7 +65,7 @@ public:
     // reported.
     bool Parse(const ShaderInfo& info, const ShaderSource& source);
     // The steps of Parse after Initialize, for a caller that runs them one
-    // by one: these in this order, with yyparse(parser) after the first.
+    // by one: these in this order, with zkslyyparse(parser) after the first.
     void InitializeStructuresAndVariables(const ShaderInfo& info);
     void CheckFunctionDefinitions();
     void CheckFunctionRecursion();
@@ -177,10 +177,12 @@ private:
 
 }  // namespace ShaderTool
 
-// The generated parser and its two hooks. yyparse returns 0 when the source
-// was accepted, 1 after a syntax error, 2 when its stack ran out.
-int yyparse(ShaderTool::Parser* parser);
-int yylex(ShaderTool::ParserValue* value, ShaderTool::Parser* parser);
-void yyerror(ShaderTool::Parser* parser, const char* message);
+// The generated parser and its two hooks, with a prefix of their own (as
+// the preprocessor's have), so that a program may link another Bison
+// parser beside them. zkslyyparse returns 0 when the source was accepted,
+// 1 after a syntax error, 2 when its stack ran out.
+int zkslyyparse(ShaderTool::Parser* parser);
+int zkslyylex(ShaderTool::ParserValue* value, ShaderTool::Parser* parser);
+void zkslyyerror(ShaderTool::Parser* parser, const char* message);
 // The grammar's debug trace to stderr; off unless set.
-extern int yydebug;
+extern int zkslyydebug;

@@ -29,6 +29,17 @@ const PSSLName kPSSLNames[] = {
 };
 const int kPSSLNameCount = sizeof kPSSLNames / sizeof kPSSLNames[0];
 
+const char kHLSLEntryPoint[] = "main";
+
+bool ReadsAsDX9(int target) { return target == HLSL9; }
+
+std::string PSSLNameMacros() {
+    std::string macros;
+    for (int i = 0; i < kPSSLNameCount; ++i)
+        macros += std::string("#define ") + kPSSLNames[i].pssl + " " + kPSSLNames[i].hlsl + "\n";
+    return macros;
+}
+
 namespace {
 
 bool WriteFile(const char* path, const char* first, const char* second) {
@@ -36,14 +47,6 @@ bool WriteFile(const char* path, const char* first, const char* second) {
     if (!file) return false;
     bool written = fputs(first, file) >= 0 && fputs(second, file) >= 0;
     return fclose(file) == 0 && written;
-}
-
-// A macro for each PSSL name, in front of a PSSL text.
-std::string PSSLNameMacros() {
-    std::string macros;
-    for (int i = 0; i < kPSSLNameCount; ++i)
-        macros += std::string("#define ") + kPSSLNames[i].pssl + " " + kPSSLNames[i].hlsl + "\n";
-    return macros;
 }
 
 bool RunCapturingOutput(const std::string& command, std::string* messages) {
@@ -93,9 +96,9 @@ bool CompilesAsHLSL(int target, ShaderType stage, const char* text, std::string*
     std::string binary = std::string(source) + ".spv";
     bool compiled = false;
     if (WriteFile(source, target == PSSL ? PSSLNameMacros().c_str() : "", UndefineGLSLMacros(text).c_str())) {
-        std::string command = std::string("glslangValidator -D -V -e main -S ") +
+        std::string command = std::string("glslangValidator -D -V -e ") + kHLSLEntryPoint + " -S " +
                               (stage == PIXEL_SHADER ? "frag" : "vert") +
-                              (target == HLSL9 ? " --hlsl-dx9-compatible" : "") + (with_tree ? " -i" : "") + " -o " + binary + " " + source +
+                              (ReadsAsDX9(target) ? " --hlsl-dx9-compatible" : "") + (with_tree ? " -i" : "") + " -o " + binary + " " + source +
                               " 2>&1";
         compiled = RunCapturingOutput(command, messages);
     } else {

@@ -22,6 +22,16 @@ struct PSSLName {
 extern const PSSLName kPSSLNames[];
 extern const int kPSSLNameCount;
 
+// A "#define" line for each PSSL name, to go in front of a PSSL text.
+std::string PSSLNameMacros();
+
+// The function every translated text has its stage begin with ("-e").
+extern const char kHLSLEntryPoint[];
+
+// HLSL9's texts are read in the reader's DX9-compatible mode
+// ("--hlsl-dx9-compatible"), for their samplers and semantics.
+bool ReadsAsDX9(int target);
+
 // glslangValidator's HLSL front end reads every text with GLSL's macros
 // defined (GL_FRAGMENT_PRECISION_HIGH, and the name of each extension it
 // knows, GL_ARB_texture_rectangle among them), which no HLSL compiler
