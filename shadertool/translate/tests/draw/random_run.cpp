@@ -57,9 +57,7 @@ bool RandomRun::Start() {
 }
 
 void RandomRun::Draw(const std::string& path) {
-    DrawOptions options;
-    options.refusals_fail = true;
-    FileReport report = DrawFile(*device, path, options);
+    FileReport report = DrawFile(*device, path, DrawOptions());
     ++files;
     if (report.Passed()) return;
     ++failed;

@@ -1,6 +1,7 @@
 // The parts of shader_draw that need no driver: the marks a file carries,
 // the steps that make an HLSL-family text drawable, the list of results the
-// drawing cannot check, the random expressions' reach, and the random
+// drawing cannot check, the judging of targets that draw nothing (a
+// refusal is never a pass), the random expressions' reach, and the random
 // programs' reach and what their checks and interpreter hold them to. The
 // drawing itself is checked by the corpus.
 #include <gtest/gtest.h>
@@ -296,6 +297,12 @@ TEST(UncheckedResults, EveryLineNamesAFileATargetAndAReason) {
         {"a.xml HLSL12: undefined\n", "line 1 \"a.xml HLSL12: undefined\" does not begin with a file and a target"},
         {"ESSL30: undefined\n", "does not begin with a file and a target"},
         {" ESSL30: undefined\n", "does not begin with a file and a target"},
+        {"a.xml GLSL21: refused \"two outputs\": GLSL21 writes one\n", ""},
+        {"a.xml GLSL21: refused \"\": none\n",
+         "line 1 \"a.xml GLSL21: refused \"\": none\" gives no text in double quotes"},
+        {"a.xml GLSL21: refused \"two outputs: GLSL21 writes one\n", "gives no text in double quotes after refused"},
+        {"a.xml GLSL21: refused \"two outputs\"\n", "gives no reason after the refusal's text"},
+        {"a.xml GLSL21: refused \"two outputs\":  \n", "gives no reason after the refusal's text"},
     };
     for (const Case& c : cases) {
         UncheckedResults list;
@@ -356,6 +363,148 @@ TEST(UncheckedResults, ExcuseOnlyADrawnResultThatDiffersOrATextTheConverterRefus
         list.Apply(&report);
         EXPECT_EQ(report.targets[0].verdict, c.now) << c.path << " " << GetTargetName(c.target);
         EXPECT_EQ(report.Passed(), !c.fails) << c.path << " " << GetTargetName(c.target);
+    }
+}
+
+// A listed refusal passes only where the target refuses the file with a
+// message that holds its text; one refused otherwise, or no longer refused
+// (translated, drawn as expected or not, or left out), fails.
+TEST(UncheckedResults, ExcuseOnlyTheRefusalTheyName) {
+    struct Case {
+        int target;
+        const char* verdict;
+        bool refused, differs;
+        std::vector<std::string> refusal;
+        const char* now;
+        bool fails;
+    };
+    const Case cases[] = {
+        {ESSL20, "refused: Error: target 'ESSL20' does not support multiple pixel outputs.", true, false,
+         {"target 'ESSL20' does not support multiple pixel outputs."},
+         "refused as listed (two outputs): Error: target 'ESSL20' does not support multiple pixel outputs.", false},
+        {ESSL20, "refused: a.xml(3:1) error: syntax error", true, false, {"syntax error"},
+         "refused with no error matching \"does not support multiple pixel outputs\" as listed: a.xml(3:1) error: "
+         "syntax error",
+         true},
+        {ESSL20, "ok", false, false, {}, "listed as refused (\"does not support multiple pixel outputs\"), but: ok",
+         true},
+        {ESSL20, "got (0, 0, 0, 0) at (0, 0) of output 'c', expected (1, 1, 1, 1)", false, true, {},
+         "listed as refused (\"does not support multiple pixel outputs\"), but: got (0, 0, 0, 0) at (0, 0) of output "
+         "'c', expected (1, 1, 1, 1)",
+         true},
+        {ESSL20, "left out", false, false, {},
+         "listed as refused (\"does not support multiple pixel outputs\"), but: left out", true},
+    };
+    UncheckedResults list;
+    std::string error;
+    ASSERT_TRUE(list.Read("a.xml ESSL20: refused \"does not support multiple pixel outputs\": two outputs\n", &error))
+        << error;
+    for (const Case& c : cases) {
+        FileReport report;
+        report.path = "a.xml";
+        TargetLine line;
+        line.target = c.target;
+        line.verdict = c.verdict;
+        line.failed = c.refused || c.differs;
+        line.differs = c.differs;
+        line.refused = c.refused;
+        line.refusal = c.refusal;
+        report.targets.push_back(line);
+        list.Apply(&report);
+        EXPECT_EQ(report.targets[0].verdict, c.now) << c.verdict;
+        EXPECT_EQ(report.Passed(), !c.fails) << c.verdict;
+    }
+}
+
+// A file whose targets draw nothing, written to a scratch folder and
+// judged on every target as shader_draw judges it, with a list's entries.
+FileReport JudgeFile(const std::string& xml, const std::string& list_text = "") {
+    testing::SetUpEngineForDriverTests();
+    char folder[] = "/tmp/zk-draw-refusals-XXXXXX";
+    FileReport report;
+    if (!mkdtemp(folder)) return report;
+    report.path = std::string(folder) + "/file.xml";
+    FILE* file = fopen(report.path.c_str(), "w");
+    if (!file) return report;
+    fputs(xml.c_str(), file);
+    fclose(file);
+    Marks marks;
+    if (!ReadMarks(xml, &marks, &report.problem)) return report;
+    for (const TargetDescription& description : kTargets) {
+        Translation t = Translate(report.path, description.bit);
+        report.targets.push_back(JudgeUndrawn(t, marks, description.bit, DrawOptions()));
+        // A target the test means to draw stands out.
+        if (report.targets.back().verdict.empty()) report.targets.back().verdict = "to be drawn";
+    }
+    UncheckedResults list;
+    std::string error;
+    std::string path_list = list_text;
+    for (size_t at; (at = path_list.find("FILE")) != std::string::npos;) path_list.replace(at, 4, report.path);
+    if (!list.Read(path_list, &error)) report.problem = error;
+    list.Apply(&report);
+    remove(report.path.c_str());
+    rmdir(folder);
+    return report;
+}
+
+std::string ShaderXml(const std::string& info, const std::string& marks, const std::string& vertex_code,
+                      const std::string& pixel_outputs = "<node id=\"color\"/>") {
+    return "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<root>\n" + marks +
+           "<array id=\"info\"><node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"3\"/>" + info +
+           "</array>\n<array id=\"vertex_input\"><node id=\"position\" semantic=\"POSITION\"/></array>\n"
+           "<array id=\"vertex_output\"><node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/></array>\n"
+           "<array id=\"pixel_output\">" +
+           pixel_outputs +
+           "</array>\n<array id=\"sources\">\n<node type=\"vertex\"><![CDATA[\n" + vertex_code +
+           "]]></node>\n<node type=\"pixel\"><![CDATA[\nvoid main() { output.color = float4(1.0, 0.0, 0.0, 1.0); }\n"
+           "]]></node>\n</array>\n</root>\n";
+}
+
+// A refusal is never a pass: a target that refuses the file fails it, and
+// prints the refusal, unless an ERROR mark or a listed entry expects it
+// there. A target the file leaves out passes.
+TEST(DrawRefusals, FailUnlessAMarkOrTheListExpectsThem) {
+    const std::string plain = "void main() { output.position = input.position; }\n";
+    const std::string bitwise = "void main() { int i = 3 & 1; output.position = input.position; }\n";
+    const std::string two_outputs = "<node id=\"a\"/><node id=\"b\"/>";
+    const std::string listed = "FILE ESSL20: refused \"multiple pixel outputs\": two outputs\n";
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::string list;
+        bool passes;
+        const char* says;  // a line of the report holds it
+    } cases[] = {
+        {"a file every target refuses", ShaderXml("", "", "void main() { output.position = input.nowhere; }\n"), "",
+         false, "PSSL: refused: "},
+        {"a missing include", ShaderXml("", "", "#include \"missing.zksl\"\n" + plain), "", false,
+         "ESSL20: refused: /tmp/"},
+        {"refusals ERROR marks expect, the other targets left out",
+         ShaderXml("<node id=\"target\" value=\"ESSL20,GLSL21,HLSL9\"/>", "<!-- ERROR \"bit-wise\" -->\n", bitwise), "",
+         true, "GLSL31: left out"},
+        {"a refusal no mark expects",
+         ShaderXml("<node id=\"target\" value=\"ESSL20,GLSL21,HLSL9\"/>", "<!-- ERROR ESSL20,GLSL21 \"bit-wise\" -->\n",
+                   bitwise),
+         "", false, "HLSL9: refused: Error: bit-wise operations are not supported."},
+        {"listed refusals, the other targets left out",
+         ShaderXml("<node id=\"target\" value=\"ESSL20,GLSL21\"/>", "", plain, two_outputs),
+         listed + "FILE GLSL21: refused \"multiple pixel outputs\": two outputs\n", true,
+         "GLSL21: refused as listed (two outputs): Error: target 'GLSL21' does not support multiple pixel outputs."},
+        {"a refusal not listed beside a listed one",
+         ShaderXml("<node id=\"target\" value=\"ESSL20,GLSL21\"/>", "", plain, two_outputs), listed, false,
+         "GLSL21: refused: Error: target 'GLSL21' does not support multiple pixel outputs."},
+        {"a listed refusal of other words", ShaderXml("<node id=\"target\" value=\"ESSL20\"/>", "", plain, two_outputs),
+         "FILE ESSL20: refused \"3D textures\": none\n", false,
+         "ESSL20: refused with no error matching \"3D textures\""},
+    };
+    for (const Case& c : cases) {
+        FileReport report = JudgeFile(c.xml, c.list);
+        ASSERT_TRUE(report.problem.empty()) << c.what << ": " << report.problem;
+        std::string lines;
+        for (const std::string& line : report.Lines()) lines += line + "\n";
+        EXPECT_EQ(lines.find("to be drawn"), std::string::npos) << c.what << "\n" << lines;
+        EXPECT_EQ(report.Passed(), c.passes) << c.what << "\n" << lines;
+        EXPECT_NE(lines.find(c.says), std::string::npos) << c.what << "\n" << lines;
     }
 }
 

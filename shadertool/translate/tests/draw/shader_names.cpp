@@ -413,9 +413,7 @@ std::string CheckTaken(draw::Device& device, Scratch& scratch, int target, const
     if ((target & kGLFamily) && !extension &&
         !testing::LinksWithGlslang(target, t.vertex.c_str(), t.pixel.c_str(), &messages))
         return "glslangValidator refuses the text: " + messages;
-    draw::DrawOptions options;
-    options.refusals_fail = true;
-    draw::FileReport report = draw::DrawFile(device, path, options);
+    draw::FileReport report = draw::DrawFile(device, path, draw::DrawOptions());
     if (report.Passed()) return "";
     std::string lines;
     for (const std::string& line : report.Lines())
