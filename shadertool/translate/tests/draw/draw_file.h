@@ -58,6 +58,9 @@ struct FileReport {
 struct DrawOptions {
     bool all = false;   // left-out targets fail the file too
     bool show = false;  // every drawn pixel follows the lines
+    // Every message of a refusal the marks expect must be one a mark names,
+    // those that name no place as well as the others.
+    bool every_message_marked = false;
 };
 
 // One target's translation of a Shader XML, through the translation driver

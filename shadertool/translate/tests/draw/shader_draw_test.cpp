@@ -12,14 +12,17 @@
 #include <cstdio>
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include "shadertool/builtins/builtin_tables.h"
+#include "shadertool/shader_xml/shader_xml_words.h"
 #include "shadertool/frontend/shader_info.h"
 #include "shadertool/frontend/types.h"
 #include "shadertool/translate/output_paths.h"
 #include "shadertool/translate/tests/draw/draw_marks.h"
 #include "shadertool/translate/tests/draw/hlsl_to_glsl.h"
 #include "shadertool/translate/tests/draw/random_expressions.h"
+#include "shadertool/translate/tests/draw/random_interfaces.h"
 #include "shadertool/translate/tests/draw/random_program_checks.h"
 #include "shadertool/translate/tests/draw/random_program_writer.h"
 #include "shadertool/translate/tests/draw/random_programs.h"
@@ -845,6 +848,110 @@ TEST(RandomPrograms, HoldWhatTheTargetsRewrite) {
                              "int2 ", "int3 ", "int4 ", "float ", "float2 ", "float3 ", "float4 ", "float2x2 ",
                              "float3x3 ", "float4x4 ", "] = {"})
         EXPECT_NE(text.find(word), std::string::npos) << "no program writes " << word;
+}
+
+// ---- random interfaces ----
+
+// A file written to a scratch folder; its path, or "" when it cannot be.
+std::string WriteScratchInterface(const RandomInterface& file, const std::string& folder, int index) {
+    std::string path = folder + "/interface" + std::to_string(index) + ".xml";
+    return WriteInterfaceFile(path, file) ? path : "";
+}
+
+std::string InterfaceTexts(uint32_t seed, int count) {
+    char folder[] = "/tmp/zk-random-interfaces-XXXXXX";
+    if (!mkdtemp(folder)) return "";
+    InterfaceGenerator generator(seed);
+    std::string texts;
+    for (int i = 0; i < count; ++i) {
+        std::string path = WriteScratchInterface(generator.Next(), folder, i), text;
+        if (path.empty() || !testing::ReadWholeFile(path, &text)) return "";
+        texts += text;
+        remove(path.c_str());
+    }
+    rmdir(folder);
+    return texts;
+}
+
+TEST(RandomInterfaces, TheSameSeedGivesTheSameFiles) {
+    std::string a = InterfaceTexts(7, 8), b = InterfaceTexts(7, 8), c = InterfaceTexts(8, 8);
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
+// What the drawing of the random interfaces stands on, in the files of the
+// seed it runs with: every vertex format, output type and output semantic
+// (and outputs without one), one to four pixel outputs, every type a
+// constant may have, arrays and constants of both stages and transforms
+// among them, every texture kind, ids of both kinds, every refusal the
+// rules call for, and every target drawing some.
+TEST(RandomInterfaces, ReachEveryPartOfAnInterfaceAndEveryRefusal) {
+    InterfaceGenerator generator(1);
+    InterfaceReach reach;
+    std::vector<int> drawn(kTargetCount);
+    std::string refusals;
+    for (int i = 0; i < 200; ++i) {
+        RandomInterface file = generator.Next();
+        reach.Add(file);
+        for (int t = 0; t < kTargetCount; ++t) {
+            std::vector<std::string> expected = ExpectedRefusals(file, kTargets[t].bit);
+            for (const std::string& words : expected) refusals += words + "\n";
+            drawn[static_cast<size_t>(t)] += expected.empty() && (file.targets & kTargets[t].bit);
+        }
+    }
+    auto none = [](const std::vector<int>& counts) { return std::count(counts.begin(), counts.end(), 0); };
+    EXPECT_EQ(none(reach.formats), 0) << reach.Text();
+    EXPECT_EQ(none(reach.output_types), 0) << reach.Text();
+    EXPECT_EQ(none(reach.output_semantics), 0) << reach.Text();
+    EXPECT_EQ(none(reach.pixel_outputs), 0) << reach.Text();
+    EXPECT_EQ(none(reach.texture_kinds), 0) << reach.Text();
+    for (int t = 0; t < kVariableTypeCount; ++t) {
+        if (!IsConstantVariableType(GetVariableType(kVariableTypes[t].name, true, 1))) continue;
+        EXPECT_GT(reach.constant_types[static_cast<size_t>(t)], 0) << kVariableTypes[t].name << "\n" << reach.Text();
+    }
+    EXPECT_GT(reach.constant_arrays, 0);
+    EXPECT_GT(reach.constants_of_both_stages, 0);
+    EXPECT_GT(reach.transform_constants, 0);
+    EXPECT_GT(reach.word_ids, 0);
+    EXPECT_GT(reach.plain_ids, 0);
+    for (const char* words : {"does not support multiple pixel outputs.", "does not support 3D textures.",
+                              "of type 'int", "of type 'bool' is not supported.", "id starts with an underscore.",
+                              "vertex input format is invalid."})
+        EXPECT_NE(refusals.find(words), std::string::npos) << "no file is refused with \"" << words << "\"";
+    for (int t = 0; t < kTargetCount; ++t) EXPECT_GE(drawn[static_cast<size_t>(t)], 10) << kTargets[t].name;
+}
+
+// The refusals the files expect are the tool's own: each file, translated
+// for each target as the tool does, is refused exactly where it expects,
+// with the messages it expects and no other.
+TEST(RandomInterfaces, TheToolRefusesExactlyWhatTheFilesExpect) {
+    testing::SetUpEngineForDriverTests();
+    char folder[] = "/tmp/zk-random-interfaces-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    InterfaceGenerator generator(1);
+    for (int i = 0; i < 100; ++i) {
+        RandomInterface file = generator.Next();
+        std::string path = WriteScratchInterface(file, folder, i);
+        ASSERT_FALSE(path.empty());
+        for (const TargetDescription& target : kTargets) {
+            std::vector<std::string> expected = ExpectedRefusals(file, target.bit);
+            Translation t = Translate(path, target.bit);
+            std::set<std::string> given;
+            std::istringstream lines(t.log);
+            for (std::string line; std::getline(lines, line);)
+                if (line.compare(0, 7, "Error: ") == 0) given.insert(line.substr(7));
+            std::set<std::string> wanted(expected.begin(), expected.end());
+            bool left_out = expected.empty() && !(file.targets & target.bit);
+            Translation::Outcome outcome = left_out           ? Translation::LEFT_OUT
+                                           : expected.empty() ? Translation::TRANSLATED
+                                                              : Translation::REFUSED;
+            EXPECT_EQ(t.outcome, outcome) << path << " " << target.name << "\n" << t.log;
+            EXPECT_EQ(given, wanted) << path << " " << target.name << "\n" << t.log;
+        }
+        remove(path.c_str());
+    }
+    rmdir(folder);
 }
 
 }  // namespace

@@ -284,17 +284,6 @@ std::string ShaderXml(int target, const Source& source) {
 
 // --- What the rules call for -----------------------------------------------------
 
-// The words of the languages, once each, in the order of the lists.
-std::vector<std::string> AllWords() {
-    std::vector<std::string> words;
-    std::set<std::string> seen;
-    for (int i = 0; i < ShaderTool::testing::kLanguageWordCount; ++i)
-        for (const char* const* list : {kLanguageWords[i].keywords, kLanguageWords[i].functions})
-            for (; *list; ++list)
-                if (seen.insert(*list).second) words.push_back(*list);
-    return words;
-}
-
 // Whether a word is a keyword, reserved word or type name of a language
 // the target's family writes.
 bool IsFamilyWord(int target, const std::string& word) {
@@ -520,7 +509,7 @@ int main(int argc, char** argv) {
     }
     Scratch scratch;
     scratch.folder = pattern;
-    std::vector<std::string> words = AllWords();
+    std::vector<std::string> words = testing::AllLanguageWords();
     int failures = 0;
     for (const TargetDescription& description : kTargets) {
         TargetRun run;
