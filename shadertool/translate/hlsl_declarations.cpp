@@ -16,6 +16,10 @@ const AggregateNode* AsSequence(const ParserNode* node) {
     return node && node->node_type == ParserNode::AGGREGATE_NODE ? static_cast<const AggregateNode*>(node) : nullptr;
 }
 
+// The registers a vertex output takes between the stages: a matrix is
+// handed on a row to a register.
+int GetVertexOutputRegisterCount(const Type& type) { return type.matrix_size > 0 ? type.matrix_size : 1; }
+
 }  // namespace
 
 // --- Entry point -------------------------------------------------------------------
@@ -103,15 +107,23 @@ nString HLSL9Translator::GetVertexOutputSemanticName(ShaderVertexOutputSemantic 
 }
 
 // The vertex stage's outputs are the pixel stage's inputs: both structures
-// are written from the same list.
+// are written from the same list. An output's number is that of its first
+// register: the registers of the earlier outputs of its semantic come
+// before it, so a float3x3 at TEXCOORD0 holds TEXCOORD0 to TEXCOORD2 and the
+// texture coordinate after it is TEXCOORD3. (The output's semantic_index
+// counts outputs, not registers.)
 void HLSL9Translator::ProcessVertexOutput(const ShaderInfo& info, const char* structure, bool with_facing,
                                           bool leading_line_break) {
     if (leading_line_break && info.vertex_output.count > 0) header.Append("\n");
     header.AppendFormatted("struct %s\n{\n", structure);
+    int next_register[OUTPUT_TEXTURE_COORDINATE + 1] = {};
     for (int i = 0; i < info.vertex_output.count; ++i) {
         const ShaderVertexOutputVariable& variable = info.vertex_output[i];
+        bool known = variable.semantic >= 0 && variable.semantic <= OUTPUT_TEXTURE_COORDINATE;
+        int number = known ? next_register[variable.semantic] : 0;
         header.AppendFormatted("\t%s %s : %s;\n", GetTypeName(variable.type).c_str(), variable.id.c_str(),
-                               GetVertexOutputSemanticName(variable.semantic, variable.semantic_index).c_str());
+                               GetVertexOutputSemanticName(variable.semantic, number).c_str());
+        if (known) next_register[variable.semantic] += GetVertexOutputRegisterCount(variable.type);
     }
     if (with_facing && facing_declaration) header.AppendFormatted("\t%s;\n", facing_declaration);
     header.Append("};\n");

@@ -97,6 +97,8 @@ protected:
     nString AddReciprocalTextureDimensionsConstant(const SymbolNode* texture);
     const char* GetMainReturnTypeName() const;
     const char* GetMainParameterTypeName() const;
+    // `index` is the number of the output's first register of its semantic
+    // (ProcessVertexOutput counts a matrix's rows).
     nString GetVertexOutputSemanticName(ShaderVertexOutputSemantic semantic, int index) const;
     // Writes an int constant: through a cast where constants are declared
     // with float types.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -833,6 +834,95 @@ TEST(HLSLSnippets, NumberTheSemanticsOfOutputs) {
     Outcome pixel = TranslateWith(info, HLSL11, 0, kPixel, "output.glow = input.shade;");
     EXPECT_NE(pixel.text.find("\tfloat4 color : SV_TARGET0;\n\tfloat4 glow : SV_TARGET1;\n"), std::string::npos)
         << pixel.log << pixel.text;
+}
+
+// A vertex output's number is that of its first register, and a matrix
+// takes a register per row: the outputs after it of its semantic are
+// numbered past its rows. Outputs of one register keep the numbers of
+// their semantic index. The vertex stage's structure and the pixel stage's
+// agree on every target.
+struct OutputNumbering {
+    const char* label;
+    const char* outputs;  // "id:TYPE:SEMANTIC ...", after the position
+    const char* members;  // of both structures, after the position's
+};
+
+Type OutputType(const std::string& word) {
+    if (word == "FLOAT") return Type::Vector(TYPE_FLOAT, 1);
+    if (word == "INT2") return Type::Vector(TYPE_INT, 2);
+    if (word == "BOOL") return Type::Vector(TYPE_BOOL, 1);
+    if (word.size() == 6 && word.compare(0, 5, "FLOAT") == 0) return Type::Vector(TYPE_FLOAT, word[5] - '0');
+    return Type::Matrix(word[5] - '0');  // FLOATnXn
+}
+
+// The statement that sets an output of that type.
+std::string SetOutput(const ShaderVertexOutputVariable& output) {
+    const Type& type = output.type;
+    std::string value = type.basic_type == TYPE_BOOL ? "true" : type.basic_type == TYPE_INT ? "int2(1, 2)" : "";
+    if (type.matrix_size > 0) {
+        value = "float" + std::to_string(type.matrix_size) + "x" + std::to_string(type.matrix_size) + "(";
+        for (int i = 0; i < type.matrix_size * type.matrix_size; ++i) value += i == 0 ? "1.0" : ", 1.0";
+        value += ")";
+    } else if (value.empty()) {
+        value = type.vector_size == 1 ? "1.0" : "float" + std::to_string(type.vector_size) + "(1.0)";
+    }
+    return std::string("output.") + output.id.c_str() + " = " + value + ";\n";
+}
+
+// The members of the structure `name` after its first (the position's).
+std::string MembersAfterPosition(const std::string& text, const std::string& name) {
+    size_t start = text.find("struct " + name + "\n{\n");
+    if (start == std::string::npos) return "(no structure " + name + ")";
+    size_t first = text.find('\n', start + name.size() + 10);
+    return text.substr(first + 1, text.find("};", start) - first - 1);
+}
+
+TEST(HLSLSnippets, NumberVertexOutputsByTheRegistersBeforeThem) {
+    const OutputNumbering cases[] = {
+        {"no matrix", "uv:FLOAT2:TEXTURE_COORDINATE shade:FLOAT4:COLOR normal:FLOAT3:TEXTURE_COORDINATE glow:FLOAT:COLOR",
+         "\tfloat2 uv : TEXCOORD0;\n\tfloat4 shade : COLOR0;\n\tfloat3 normal : TEXCOORD1;\n\tfloat glow : COLOR1;\n"},
+        {"tangent frame", "frame:FLOAT3X3:TEXTURE_COORDINATE uv:FLOAT2:TEXTURE_COORDINATE",
+         "\tfloat3x3 frame : TEXCOORD0;\n\tfloat2 uv : TEXCOORD3;\n"},
+        {"each size in a row", "a:FLOAT2X2:TEXTURE_COORDINATE b:FLOAT3X3:TEXTURE_COORDINATE c:FLOAT4X4:TEXTURE_COORDINATE "
+         "d:FLOAT:TEXTURE_COORDINATE",
+         "\tfloat2x2 a : TEXCOORD0;\n\tfloat3x3 b : TEXCOORD2;\n\tfloat4x4 c : TEXCOORD5;\n\tfloat d : TEXCOORD9;\n"},
+        {"matrix last", "uv:FLOAT2:TEXTURE_COORDINATE frame:FLOAT4X4:TEXTURE_COORDINATE",
+         "\tfloat2 uv : TEXCOORD0;\n\tfloat4x4 frame : TEXCOORD1;\n"},
+        {"colour matrix", "tint:FLOAT2X2:COLOR shade:FLOAT4:COLOR", "\tfloat2x2 tint : COLOR0;\n\tfloat4 shade : COLOR2;\n"},
+        {"semantics counted apart",
+         "frame:FLOAT3X3:TEXTURE_COORDINATE tint:FLOAT4X4:COLOR uv:FLOAT2:TEXTURE_COORDINATE shade:FLOAT4:COLOR",
+         "\tfloat3x3 frame : TEXCOORD0;\n\tfloat4x4 tint : COLOR0;\n\tfloat2 uv : TEXCOORD3;\n\tfloat4 shade : COLOR4;\n"},
+        {"ints and bools take one", "frame:FLOAT2X2:TEXTURE_COORDINATE cell:INT2:TEXTURE_COORDINATE lit:BOOL:TEXTURE_COORDINATE "
+         "uv:FLOAT2:TEXTURE_COORDINATE",
+         "\tfloat2x2 frame : TEXCOORD0;\n\tint2 cell : TEXCOORD2;\n\tbool lit : TEXCOORD3;\n\tfloat2 uv : TEXCOORD4;\n"},
+    };
+    for (const OutputNumbering& c : cases) {
+        ShaderInfo info = MakeSnippetInfo(0x20003);
+        info.vertex_output.RemoveItemAtIndex(1);  // keeps the position
+        std::string vertex = "void main()\n{\noutput.screen = input.position;\n";
+        std::istringstream words(c.outputs);
+        std::string word;
+        while (words >> word) {
+            size_t colon = word.find(':'), second = word.rfind(':');
+            ShaderVertexOutputVariable output;
+            output.id = word.substr(0, colon).c_str();
+            output.type = OutputType(word.substr(colon + 1, second - colon - 1));
+            output.semantic = word.substr(second + 1) == "COLOR" ? OUTPUT_COLOR : OUTPUT_TEXTURE_COORDINATE;
+            for (int i = 0; i < info.vertex_output.count; ++i)
+                if (info.vertex_output[i].semantic == output.semantic) ++output.semantic_index;
+            info.vertex_output.InsertLast(output);
+            vertex += SetOutput(output);
+        }
+        vertex += "}\n";
+        for (int target : kHLSLTargets) {
+            std::string where = std::string(c.label) + " / " + GetTargetName(target);
+            Outcome written = TranslateSnippet(info, target, 0, kVertex, vertex);
+            Outcome read = TranslateSnippet(info, target, 0, kPixel, "void main()\n{\noutput.color = float4(1.0);\n}\n");
+            ASSERT_TRUE(written.translated && read.translated) << where << "\n" << written.log << read.log;
+            EXPECT_EQ(MembersAfterPosition(written.text, "VertexOutput"), c.members) << where;
+            EXPECT_EQ(MembersAfterPosition(read.text, "PixelInput"), c.members) << where;
+        }
+    }
 }
 
 // Operands of "&&", "||" and "?:" that ZKSL runs only when the result needs

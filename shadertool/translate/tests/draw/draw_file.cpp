@@ -309,13 +309,11 @@ void Show(const ShaderInfo& info, const Drawing& d, std::vector<std::string>* li
 // The GLSL 4.50 pair an HLSL-family text draws as.
 bool ConvertForDrawing(const Translation& t, int target, DrawRequest* request, std::string* error,
                        bool* text_refused) {
-    std::vector<std::string> outputs;
-    for (int i = 0; i < t.info.vertex_output.Count(); ++i) outputs.push_back(t.info.vertex_output[i].id.c_str());
     std::vector<SamplerKind> samplers;
     for (int i = 0; i < t.info.pixel_textures.Count(); ++i)
         samplers.push_back({t.info.pixel_textures[i].id.c_str(), t.info.pixel_textures[i].type.texture_kind});
     GLSLPair pair;
-    if (!ConvertHLSLPair(target, t.vertex, t.pixel, outputs, samplers, &pair, error, text_refused)) return false;
+    if (!ConvertHLSLPair(target, t.vertex, t.pixel, samplers, &pair, error, text_refused)) return false;
     request->vertex_text = pair.vertex;
     request->pixel_text = pair.pixel;
     return true;

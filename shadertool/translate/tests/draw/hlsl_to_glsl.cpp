@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -103,12 +104,6 @@ bool ConvertStage(int target, bool vertex_stage, const std::string& hlsl, std::s
     return true;
 }
 
-int IndexOf(const std::vector<std::string>& ids, const std::string& id) {
-    for (size_t i = 0; i < ids.size(); ++i)
-        if (ids[i] == id) return static_cast<int>(i);
-    return -1;
-}
-
 }  // namespace
 
 std::string FindHLSLConverters() {
@@ -181,10 +176,82 @@ bool IsBlockLine(const std::string& line, size_t* name_at) {
 
 }  // namespace
 
-std::string MatchInterface(const std::string& glsl, bool vertex_stage, const std::vector<std::string>& vertex_outputs,
+namespace {
+
+// The members of the structure `name` in an HLSL text, each with its type
+// and semantic: "\tfloat3x3 frame : TEXCOORD0;".
+struct Member {
+    std::string type, id, semantic;
+};
+
+std::vector<Member> ReadStructure(const std::string& hlsl, const std::string& name) {
+    std::vector<Member> members;
+    size_t start = hlsl.find("struct " + name + "\n{\n");
+    if (start == std::string::npos) return members;
+    size_t end = hlsl.find("};", start);
+    std::istringstream lines(hlsl.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        Member m;
+        std::string colon;
+        if (words >> m.type >> m.id >> colon >> m.semantic && colon == ":" && m.semantic.back() == ';') {
+            m.semantic.pop_back();
+            members.push_back(m);
+        }
+    }
+    return members;
+}
+
+// The number after `name` in a semantic ("TEXCOORD3" of TEXCOORD), or -1.
+int SemanticNumber(const std::string& semantic, const std::string& name) {
+    if (semantic.compare(0, name.size(), name) != 0 || semantic.size() == name.size()) return -1;
+    for (size_t i = name.size(); i < semantic.size(); ++i)
+        if (!isdigit(static_cast<unsigned char>(semantic[i]))) return -1;
+    return std::atoi(semantic.c_str() + name.size());
+}
+
+// The places a member takes: a matrix one per row ("float3x3"), as in GL.
+int Rows(const std::string& type) {
+    size_t x = type.find('x');
+    return x != std::string::npos && x > 0 && isdigit(static_cast<unsigned char>(type[x - 1])) ? type[x - 1] - '0' : 1;
+}
+
+}  // namespace
+
+VaryingLocations LocateVaryings(const std::string& vertex_hlsl, const std::string& pixel_hlsl) {
+    std::vector<Member> outputs = ReadStructure(vertex_hlsl, "VertexOutput");
+    std::vector<Member> inputs = ReadStructure(pixel_hlsl, "PixelInput");
+    std::vector<const Member*> both;
+    for (const Member& m : outputs) both.push_back(&m);
+    for (const Member& m : inputs) both.push_back(&m);
+    // Texture coordinates first, then the colours past every coordinate's
+    // rows, then the rest.
+    int colors = 0;
+    for (const Member* m : both) {
+        int number = SemanticNumber(m->semantic, "TEXCOORD");
+        if (number >= 0) colors = std::max(colors, number + Rows(m->type));
+    }
+    VaryingLocations locations;
+    locations.first_free = colors;
+    auto locate = [&](const Member& m) {
+        int coordinate = SemanticNumber(m.semantic, "TEXCOORD"), color = SemanticNumber(m.semantic, "COLOR");
+        return coordinate >= 0 ? coordinate : color >= 0 ? colors + color : -1;
+    };
+    for (const Member* m : both)
+        if (locate(*m) >= 0) locations.first_free = std::max(locations.first_free, locate(*m) + Rows(m->type));
+    for (const Member& m : outputs)
+        if (locate(m) >= 0) locations.vertex_outputs[m.id] = locate(m);
+    for (const Member& m : inputs)
+        if (locate(m) >= 0) locations.pixel_inputs[m.id] = locate(m);
+    return locations;
+}
+
+std::string MatchInterface(const std::string& glsl, bool vertex_stage, const VaryingLocations& locations,
                            const char* suffix) {
     const std::string prefix = vertex_stage ? "_entryPointOutput_" : "input_";
     const char* direction = vertex_stage ? "out" : "in";
+    const std::map<std::string, int>& placed = vertex_stage ? locations.vertex_outputs : locations.pixel_inputs;
     std::istringstream lines(glsl);
     std::string line, text;
     int unmatched = 0;
@@ -192,11 +259,12 @@ std::string MatchInterface(const std::string& glsl, bool vertex_stage, const std
         Varying v;
         size_t name_at = 0;
         if (ReadVarying(line, &v) && v.direction == direction && v.name.compare(0, prefix.size(), prefix) == 0) {
-            int index = IndexOf(vertex_outputs, v.name.substr(prefix.size()));
-            // An input no vertex output feeds gets a location of its own,
-            // past every output's, so that it cannot read another's value.
-            if (index < 0) index = static_cast<int>(vertex_outputs.size()) + unmatched++;
-            line = "layout(location = " + std::to_string(index) + ") " + v.qualifiers + v.direction + " " + v.type +
+            auto found = placed.find(v.name.substr(prefix.size()));
+            // A varying of no linked semantic (HLSL9's pixel stage keeps the
+            // position) gets a location of its own, past every other, so
+            // that it cannot read another's value.
+            int location = found != placed.end() ? found->second : locations.first_free + unmatched++;
+            line = "layout(location = " + std::to_string(location) + ") " + v.qualifiers + v.direction + " " + v.type +
                    " " + v.name + ";";
         } else if (IsBlockLine(line, &name_at)) {
             line += suffix;
@@ -222,8 +290,8 @@ std::string RenameNamesMesaReserves(const std::string& glsl) {
 }
 
 bool ConvertHLSLPair(int target, const std::string& vertex, const std::string& pixel,
-                     const std::vector<std::string>& vertex_outputs, const std::vector<SamplerKind>& samplers,
-                     GLSLPair* pair, std::string* error, bool* text_refused) {
+                     const std::vector<SamplerKind>& samplers, GLSLPair* pair, std::string* error,
+                     bool* text_refused) {
     bool refused = false;
     if (!text_refused) text_refused = &refused;
     *text_refused = false;
@@ -241,8 +309,9 @@ bool ConvertHLSLPair(int target, const std::string& vertex, const std::string& p
     if (!ConvertStage(target, true, vertex_hlsl, &vertex_glsl, error, text_refused) ||
         !ConvertStage(target, false, pixel_hlsl, &pixel_glsl, error, text_refused))
         return false;
-    pair->vertex = RenameNamesMesaReserves(MatchInterface(vertex_glsl, true, vertex_outputs, "_vertex"));
-    pair->pixel = RenameNamesMesaReserves(MatchInterface(pixel_glsl, false, vertex_outputs, "_pixel"));
+    VaryingLocations locations = LocateVaryings(vertex_hlsl, pixel_hlsl);
+    pair->vertex = RenameNamesMesaReserves(MatchInterface(vertex_glsl, true, locations, "_vertex"));
+    pair->pixel = RenameNamesMesaReserves(MatchInterface(pixel_glsl, false, locations, "_pixel"));
     return true;
 }
 

@@ -31,18 +31,22 @@
 // - HLSL9 declares its samplers without a type, and glslang takes each for
 //   a 2D one; each is declared with the type of its texture.
 // - glslang numbers a stage's inputs and outputs by their order in each
-//   structure, and the pixel stage's input structure need not hold the
-//   vertex stage's outputs in the same places (HLSL9's keeps the position,
-//   which is no varying). The locations are set again from the names, so
-//   each pixel input reads the vertex output of its name. The constant
-//   blocks of the two stages, which spirv-cross names alike, get a name per
-//   stage.
+//   structure and takes no notice of their semantics, where Direct3D links
+//   a pixel input to the vertex output of its semantic. The locations are
+//   set again from the semantics, so each pixel input reads the vertex
+//   output of its semantic, and a matrix takes a location per row from its
+//   own, as it takes a register per row in Direct3D: texts whose registers
+//   overlap (a float3x3 at TEXCOORD0 and a float2 at TEXCOORD1) give two
+//   outputs one location, which the driver refuses to link, as a Direct3D
+//   compiler refuses them. The constant blocks of the two stages, which
+//   spirv-cross names alike, get a name per stage.
 // - spirv-cross keeps the texts' names, and renames those GLSL 4.50
 //   reserves, but not four that Mesa still refuses (GLSL 1.30 to 1.50
 //   reserved them): image1DShadow, image2DShadow and their arrays get a
 //   trailing underscore.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,13 +67,12 @@ struct SamplerKind {
     int kind = 0;  // TextureKind: 2D, 3D, cube
 };
 
-// `vertex_outputs` are the ids of the Shader XML's vertex outputs, in
-// order; `samplers` its textures. On failure `text_refused`, when given,
-// says whether glslang or spirv-cross refused a text (rather than the
-// scratch files failing).
+// `samplers` are the Shader XML's textures. On failure `text_refused`,
+// when given, says whether glslang or spirv-cross refused a text (rather
+// than the scratch files failing).
 bool ConvertHLSLPair(int target, const std::string& vertex, const std::string& pixel,
-                     const std::vector<std::string>& vertex_outputs, const std::vector<SamplerKind>& samplers,
-                     GLSLPair* pair, std::string* error, bool* text_refused = nullptr);
+                     const std::vector<SamplerKind>& samplers, GLSLPair* pair, std::string* error,
+                     bool* text_refused = nullptr);
 
 // The text steps on their own, for tests.
 std::string RenamePSSLToHLSL(const std::string& text);
@@ -78,11 +81,20 @@ std::string TypeSM3Samplers(const std::string& text, const std::vector<SamplerKi
 // Replaces `declaration` of the face in a pixel text by SV_IsFrontFace, and
 // every read of it by 1 or -1.
 std::string ReadFacingAsFrontFace(const std::string& text, const std::string& declaration);
+// The locations of the varyings of an HLSL pair, by the semantics of the
+// members of its VertexOutput and PixelInput structures: TEXCOORDn at n,
+// COLORn at n past every texture coordinate's rows.
+struct VaryingLocations {
+    std::map<std::string, int> vertex_outputs;  // by id
+    std::map<std::string, int> pixel_inputs;    // by id
+    int first_free = 0;                         // past every place above
+};
+VaryingLocations LocateVaryings(const std::string& vertex_hlsl, const std::string& pixel_hlsl);
 // Rewrites `layout(location = N)` of the stage's varyings (vertex outputs
 // named "_entryPointOutput_<id>", pixel inputs named "input_<id>") to the
-// index of <id> among `vertex_outputs`, and appends `suffix` to the name of
-// every uniform block.
-std::string MatchInterface(const std::string& glsl, bool vertex_stage, const std::vector<std::string>& vertex_outputs,
+// location of <id>, and appends `suffix` to the name of every uniform
+// block.
+std::string MatchInterface(const std::string& glsl, bool vertex_stage, const VaryingLocations& locations,
                            const char* suffix);
 // Renames, as whole words, the names Mesa refuses in GLSL 4.50 that
 // spirv-cross passes on.

@@ -248,35 +248,69 @@ TEST(HLSLToGLSL, SM3SamplersTakeTheirTexturesType) {
               "sampler2D _tex_a : register(s0);\nsamplerCUBE _tex_b : register(s1);\nsampler3D _tex_ab : register(s2);\n");
 }
 
-TEST(HLSLToGLSL, PixelInputsReadTheVertexOutputOfTheirName) {
+// Direct3D links a pixel input to the vertex output of its semantic, and a
+// matrix takes a register per row; GL links by location.
+TEST(HLSLToGLSL, VaryingsArePlacedByTheirSemantics) {
+    const char* vertex_hlsl =
+        "struct VertexOutput\n{\n\tfloat4 position : SV_POSITION;\n\tfloat3x3 frame : TEXCOORD0;\n"
+        "\tfloat4 shade : COLOR0;\n\tint2 cell : TEXCOORD3;\n\tfloat2x2 tint : COLOR1;\n\tfloat2 uv : TEXCOORD4;\n};\n";
+    // HLSL9's keeps the position, which no vertex output feeds.
+    const char* pixel_hlsl =
+        "struct PixelInput\n{\n\tfloat4 position : POSITION;\n\tfloat3x3 frame : TEXCOORD0;\n"
+        "\tfloat4 shade : COLOR0;\n\tint2 cell : TEXCOORD3;\n\tfloat2x2 tint : COLOR1;\n\tfloat2 uv : TEXCOORD4;\n"
+        "\tbool _facing_front : SV_IsFrontFace;\n};\n";
+    VaryingLocations locations = LocateVaryings(vertex_hlsl, pixel_hlsl);
+    // The colours come past the last coordinate's row (uv, at 4).
+    const std::map<std::string, int> placed = {{"frame", 0}, {"cell", 3}, {"uv", 4}, {"shade", 5}, {"tint", 6}};
+    EXPECT_EQ(locations.vertex_outputs, placed);
+    EXPECT_EQ(locations.pixel_inputs, placed);
+    EXPECT_EQ(locations.first_free, 8);
+
     // As spirv-cross writes them: numbered by each structure's order.
     std::string vertex =
         "layout(binding = 0, std140) uniform Constants\n{\n    vec4 _const_a;\n} _20;\n"
         "layout(location = 0) in vec4 input_position;\n"
-        "layout(location = 0) out vec2 _entryPointOutput_uv;\n"
-        "layout(location = 1) flat out ivec2 _entryPointOutput_cell;\n";
+        "layout(location = 0) out mat3 _entryPointOutput_frame;\n"
+        "layout(location = 3) out vec4 _entryPointOutput_shade;\n"
+        "layout(location = 4) flat out ivec2 _entryPointOutput_cell;\n"
+        "layout(location = 5) out mat2 _entryPointOutput_tint;\n"
+        "layout(location = 7) out vec2 _entryPointOutput_uv;\n";
     std::string pixel =
         "uniform sampler2D _tex_image;\n"
-        "layout(location = 0) flat in ivec2 input_cell;\n"
-        "layout(location = 1) in vec2 input_uv;\n"
-        "layout(location = 2) in vec4 input_position;\n"
-        "layout(location = 3) in float input_shade;\n"
+        "layout(location = 0) in vec4 input_position;\n"
+        "layout(location = 1) in mat3 input_frame;\n"
+        "layout(location = 4) in vec4 input_shade;\n"
+        "layout(location = 5) flat in ivec2 input_cell;\n"
+        "layout(location = 6) in mat2 input_tint;\n"
+        "layout(location = 8) in vec2 input_uv;\n"
         "layout(location = 0) out vec4 _entryPointOutput_color;\n";
-    std::vector<std::string> outputs = {"position", "cell", "uv"};
-    std::string v = MatchInterface(vertex, true, outputs, "_vertex");
-    std::string p = MatchInterface(pixel, false, outputs, "_pixel");
+    std::string v = MatchInterface(vertex, true, locations, "_vertex");
+    std::string p = MatchInterface(pixel, false, locations, "_pixel");
     EXPECT_NE(v.find("uniform Constants_vertex\n"), std::string::npos) << v;
-    EXPECT_NE(v.find("layout(location = 0) in vec4 input_position;"), std::string::npos) << v;
-    EXPECT_NE(v.find("layout(location = 2) out vec2 _entryPointOutput_uv;"), std::string::npos) << v;
-    EXPECT_NE(v.find("layout(location = 1) flat out ivec2 _entryPointOutput_cell;"), std::string::npos) << v;
-    EXPECT_NE(p.find("layout(location = 1) flat in ivec2 input_cell;"), std::string::npos) << p;
-    EXPECT_NE(p.find("layout(location = 2) in vec2 input_uv;"), std::string::npos) << p;
-    // The position's place is no varying's: the vertex stage writes it to
-    // gl_Position. An input of no vertex output gets a place past them all.
-    EXPECT_NE(p.find("layout(location = 0) in vec4 input_position;"), std::string::npos) << p;
-    EXPECT_NE(p.find("layout(location = 3) in float input_shade;"), std::string::npos) << p;
-    EXPECT_NE(p.find("layout(location = 0) out vec4 _entryPointOutput_color;"), std::string::npos) << p;
-    EXPECT_NE(p.find("uniform sampler2D _tex_image;"), std::string::npos) << p;
+    for (const char* line :
+         {"layout(location = 0) in vec4 input_position;", "layout(location = 0) out mat3 _entryPointOutput_frame;",
+          "layout(location = 5) out vec4 _entryPointOutput_shade;",
+          "layout(location = 3) flat out ivec2 _entryPointOutput_cell;",
+          "layout(location = 6) out mat2 _entryPointOutput_tint;", "layout(location = 4) out vec2 _entryPointOutput_uv;"})
+        EXPECT_NE(v.find(line), std::string::npos) << line << "\n" << v;
+    for (const char* line :
+         {"layout(location = 0) in mat3 input_frame;", "layout(location = 5) in vec4 input_shade;",
+          "layout(location = 3) flat in ivec2 input_cell;", "layout(location = 6) in mat2 input_tint;",
+          "layout(location = 4) in vec2 input_uv;",
+          // An input of no linked semantic gets a place past them all.
+          "layout(location = 8) in vec4 input_position;",
+          "layout(location = 0) out vec4 _entryPointOutput_color;", "uniform sampler2D _tex_image;"})
+        EXPECT_NE(p.find(line), std::string::npos) << line << "\n" << p;
+}
+
+// Registers that overlap give two varyings one location, which the driver
+// refuses as a Direct3D compiler refuses the text.
+TEST(HLSLToGLSL, OverlappingRegistersShareALocation) {
+    VaryingLocations locations = LocateVaryings(
+        "struct VertexOutput\n{\n\tfloat3x3 frame : TEXCOORD0;\n\tfloat2 uv : TEXCOORD1;\n};\n", "");
+    const std::map<std::string, int> placed = {{"frame", 0}, {"uv", 1}};
+    EXPECT_EQ(locations.vertex_outputs, placed);
+    EXPECT_TRUE(locations.pixel_inputs.empty());
 }
 
 TEST(HLSLToGLSL, NamesMesaReservesGetAnUnderscore) {
@@ -522,11 +556,11 @@ TEST(HLSLToGLSL, SaysWhenGlslangRefusesAText) {
     GLSLPair pair;
     std::string error;
     bool text_refused = false;
-    EXPECT_TRUE(ConvertHLSLPair(HLSL11, vertex, "float4 main() : SV_Target { return 1.0f; }\n", {}, {}, &pair, &error,
+    EXPECT_TRUE(ConvertHLSLPair(HLSL11, vertex, "float4 main() : SV_Target { return 1.0f; }\n", {}, &pair, &error,
                                 &text_refused))
         << error;
     EXPECT_FALSE(text_refused);
-    EXPECT_FALSE(ConvertHLSLPair(HLSL11, vertex, pixel, {}, {}, &pair, &error, &text_refused));
+    EXPECT_FALSE(ConvertHLSLPair(HLSL11, vertex, pixel, {}, &pair, &error, &text_refused));
     EXPECT_TRUE(text_refused);
     EXPECT_NE(error.find("'all' : ambiguous best function"), std::string::npos) << error;
 }
