@@ -210,12 +210,14 @@ TEST(HLSLToGLSL, PSSLNamesBecomeHLSLs) {
     std::string pssl =
         "ConstantBuffer Constants\n{\n};\nstruct PixelOutput { float4 c : S_TARGET_OUTPUT1; };\n"
         "float4 p : S_POSITION; uint i : S_INSTANCE_ID; uint v : S_VERTEX_ID;\n"
-        "x = _tex_a.SampleLOD(_smp_a, uv, 0.0f) + _tex_a.SampleGradient(_smp_a, uv, d, d);\n";
+        "x = _tex_a.SampleLOD(_smp_a, uv, 0.0f) + _tex_a.SampleGradient(_smp_a, uv, d, d);\n"
+        "y = _const_ConstantBuffer[1] + input.S_POSITION_uv;\n";
     std::string hlsl = RenamePSSLToHLSL(pssl);
-    for (const char* name : {"cbuffer Constants", "SV_Target1", "SV_Position", "SV_InstanceID", "SV_VertexID",
-                             ".SampleLevel(", ".SampleGrad("})
+    // The file's own names that hold one keep it.
+    for (const char* name : {"cbuffer Constants", "SV_Target1", "SV_Position;", "SV_InstanceID", "SV_VertexID",
+                             ".SampleLevel(", ".SampleGrad(", "_const_ConstantBuffer[1]", "input.S_POSITION_uv;"})
         EXPECT_NE(hlsl.find(name), std::string::npos) << name << " in\n" << hlsl;
-    for (const char* name : {"ConstantBuffer", "S_TARGET_OUTPUT", "SampleLOD", "SampleGradient"})
+    for (const char* name : {"ConstantBuffer Constants", "S_TARGET_OUTPUT", " S_POSITION;", "SampleLOD", "SampleGradient"})
         EXPECT_EQ(hlsl.find(name), std::string::npos) << name << " in\n" << hlsl;
 }
 
