@@ -173,6 +173,10 @@ std::vector<std::string> ReaderRefusals(const RandomInterface& file) {
                                          : std::string(lists[l].what) + " id starts with an underscore.");
         }
         if (l == 0 && !IsFormat(Format(file))) refusals.push_back("vertex input format is invalid.");
+        // A list takes no node after one it refuses: without its first, the
+        // file has no pixel output.
+        if (l + 1 == lists.size() && !lists[l].ids.empty() && lists[l].ids[0][0] == '_')
+            refusals.push_back("at least one pixel output variable must be declared.");
         if (!refusals.empty()) return refusals;
     }
     return {};
@@ -283,17 +287,8 @@ void InterfaceGenerator::ChooseOutputs(RandomInterface* file, int word_percent) 
     }
     if (with_bool && std::none_of(rows.begin(), rows.end(), [](int t) { return TypeWord(t).basic_type == TYPE_BOOL; }))
         rows.push_back(TypeRow("BOOL"));
-    // One matrix at most, and last: the drawing's converter places each
-    // output one location after the one before.
-    auto matrix = std::find_if(rows.begin(), rows.end(), [](int t) { return IsMatrix(TypeWord(t)); });
-    bool with_matrix = matrix != rows.end();
-    if (with_matrix) {
-        int kept = *matrix;
-        rows.erase(std::remove_if(rows.begin(), rows.end(), [](int t) { return IsMatrix(TypeWord(t)); }), rows.end());
-        rows.push_back(kept);
-    }
     std::vector<std::string> taken;
-    int position = Below(static_cast<int>(rows.size()) + (with_matrix ? 0 : 1));
+    int position = Below(static_cast<int>(rows.size()) + 1);
     for (size_t i = 0; i <= rows.size(); ++i) {
         InterfaceOutput output;
         if (static_cast<int>(i) == position) {

@@ -918,7 +918,8 @@ TEST(RandomInterfaces, TheSameSeedGivesTheSameFiles) {
 
 // What the drawing of the random interfaces stands on, in the files of the
 // seed it runs with: every vertex format, output type and output semantic
-// (and outputs without one), one to four pixel outputs, every type a
+// (and outputs without one), matrices before other outputs of their
+// semantic, one to four pixel outputs, every type a
 // constant may have, arrays and constants of both stages and transforms
 // among them, every texture kind, ids of both kinds, every refusal the
 // rules call for, and every target drawing some.
@@ -951,6 +952,7 @@ TEST(RandomInterfaces, ReachEveryPartOfAnInterfaceAndEveryRefusal) {
     EXPECT_GT(reach.transform_constants, 0);
     EXPECT_GT(reach.word_ids, 0);
     EXPECT_GT(reach.plain_ids, 0);
+    EXPECT_GT(reach.matrix_before_its_semantic, 0);
     for (const char* words : {"does not support multiple pixel outputs.", "does not support 3D textures.",
                               "of type 'int", "of type 'bool' is not supported.", "id starts with an underscore.",
                               "vertex input format is invalid."})
