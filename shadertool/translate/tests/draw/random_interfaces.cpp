@@ -154,7 +154,8 @@ int Format(const RandomInterface& file) {
 }
 
 bool IsFormat(int format) {
-    return std::find(kVertexFormats, kVertexFormats + kVertexFormatCount, format) != kVertexFormats + kVertexFormatCount;
+    const int* end = kVertexFormats + kVertexFormatCount;
+    return std::find(kVertexFormats, end, format) != end;
 }
 
 // The reader's refusals: it reads the arrays in order and stops after the
@@ -266,7 +267,8 @@ void InterfaceGenerator::ChooseInputs(RandomInterface* file, int word_percent) {
         if (format & kVertexInputSemantics[i].bit) rows.push_back(i);
     std::shuffle(rows.begin(), rows.end(), random);
     std::vector<std::string> taken;
-    for (int row : rows) file->inputs.push_back({Id("i", static_cast<int>(file->inputs.size()), word_percent, &taken), row});
+    for (int row : rows)
+        file->inputs.push_back({Id("i", static_cast<int>(file->inputs.size()), word_percent, &taken), row});
 }
 
 void InterfaceGenerator::ChooseOutputs(RandomInterface* file, int word_percent) {
@@ -297,7 +299,8 @@ void InterfaceGenerator::ChooseOutputs(RandomInterface* file, int word_percent) 
         } else {
             output.type = rows[i < static_cast<size_t>(position) ? i : i - 1];
             int choice = Below(5);
-            output.semantic = choice == 4 ? -1 : OutputSemanticRow(choice < 2 ? OUTPUT_COLOR : OUTPUT_TEXTURE_COORDINATE);
+            int semantic = choice < 2 ? OUTPUT_COLOR : OUTPUT_TEXTURE_COORDINATE;
+            output.semantic = choice == 4 ? -1 : OutputSemanticRow(semantic);
         }
         output.id = Id("v", static_cast<int>(i), word_percent, &taken);
         file->outputs.push_back(output);
@@ -585,7 +588,8 @@ private:
         // all the same, times 0, into the position's depth, which is 0.
         std::vector<std::string> texts;
         for (const Term* term : unread) texts.push_back(term->integer ? "float(" + term->text + ")" : term->text);
-        if (!texts.empty()) code.push_back("    output." + position_output->id + ".z = 0.0 * (" + Join(texts, " + ") + ");");
+        if (!texts.empty())
+            code.push_back("    output." + position_output->id + ".z = 0.0 * (" + Join(texts, " + ") + ");");
     }
 
     void ReadPixelStage() {
@@ -627,9 +631,9 @@ private:
             const InterfaceTexture& t = file->textures[i];
             int kind = kTextureTypes[t.kind].value;
             double s = kTexelCentres[Below(4)], u = kTexelCentres[Below(4)], w = kTexelCentres[Below(4)];
-            std::string coordinate =
-                kind == TEXTURE_2D   ? "float2(" + FloatLiteral(s) + ", " + FloatLiteral(u) + ")"
-                : kind == TEXTURE_3D ? "float3(" + FloatLiteral(s) + ", " + FloatLiteral(u) + ", " + FloatLiteral(w) + ")"
+            std::string st = FloatLiteral(s) + ", " + FloatLiteral(u);
+            std::string coordinate = kind == TEXTURE_2D   ? "float2(" + st + ")"
+                                     : kind == TEXTURE_3D ? "float3(" + st + ", " + FloatLiteral(w) + ")"
                                      // Face +X, whose s runs along -z and t along -y.
                                      : "float3(1.0, " + FloatLiteral(1 - 2 * u) + ", " + FloatLiteral(1 - 2 * s) + ")";
             std::string local = "zk_t" + std::to_string(i);
@@ -657,7 +661,8 @@ private:
         std::vector<Slot> channels(file->pixel_outputs.size() * 4);
         for (Slot& channel : channels) channel.base = Eighths();
         size_t next = static_cast<size_t>(Below(static_cast<int>(channels.size())));
-        for (const Term* term : pixel.All()) channels[next++ % channels.size()].parts.push_back({(1 + Below(3)) / 8.0, term});
+        for (const Term* term : pixel.All())
+            channels[next++ % channels.size()].parts.push_back({(1 + Below(3)) / 8.0, term});
         for (size_t p = 0; p < file->pixel_outputs.size(); ++p) {
             PixelOutput& output = file->pixel_outputs[p];
             for (size_t c = 0; c < 4; ++c) {
@@ -725,7 +730,8 @@ void ErrorLines(const RandomInterface& file, std::vector<std::string>* lines) {
     std::vector<std::pair<std::string, int>> refusals;
     for (const TargetDescription& t : kTargets)
         for (const std::string& words : ExpectedRefusals(file, t.bit)) {
-            auto found = std::find_if(refusals.begin(), refusals.end(), [&](const auto& r) { return r.first == words; });
+            auto found =
+                std::find_if(refusals.begin(), refusals.end(), [&](const auto& r) { return r.first == words; });
             if (found == refusals.end())
                 refusals.push_back({words, t.bit});
             else

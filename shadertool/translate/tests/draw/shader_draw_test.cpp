@@ -217,7 +217,8 @@ TEST(HLSLToGLSL, PSSLNamesBecomeHLSLs) {
     for (const char* name : {"cbuffer Constants", "SV_Target1", "SV_Position;", "SV_InstanceID", "SV_VertexID",
                              ".SampleLevel(", ".SampleGrad(", "_const_ConstantBuffer[1]", "input.S_POSITION_uv;"})
         EXPECT_NE(hlsl.find(name), std::string::npos) << name << " in\n" << hlsl;
-    for (const char* name : {"ConstantBuffer Constants", "S_TARGET_OUTPUT", " S_POSITION;", "SampleLOD", "SampleGradient"})
+    for (const char* name :
+         {"ConstantBuffer Constants", "S_TARGET_OUTPUT", " S_POSITION;", "SampleLOD", "SampleGradient"})
         EXPECT_EQ(hlsl.find(name), std::string::npos) << name << " in\n" << hlsl;
 }
 

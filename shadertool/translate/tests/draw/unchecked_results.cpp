@@ -115,11 +115,12 @@ void UncheckedResults::Apply(FileReport* report) {
 }
 
 std::vector<std::string> UncheckedResults::ListedButNotDrawn(const std::set<std::string>& drawn_files) const {
+    const char* const kUnchecked = "a result the drawing cannot check";
     std::vector<std::string> lines;
     for (const auto& entry : entries)
         if (!seen.count(entry.first) && drawn_files.count(entry.first.substr(0, entry.first.rfind(' '))))
-            lines.push_back(entry.first + ": listed as " +
-                            (entry.second.refusal ? "refused" : "a result the drawing cannot check") + ", but not drawn");
+            lines.push_back(entry.first + ": listed as " + (entry.second.refusal ? "refused" : kUnchecked) +
+                            ", but not drawn");
     return lines;
 }
 
