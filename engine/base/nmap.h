@@ -28,6 +28,12 @@ public:
     T& operator[](const char* key) {
         Entry* found = Find(key);
         if (found) return found->value;
+        return Append(key);
+    }
+
+    // The value of a new entry for a key the caller knows is absent (it
+    // keeps an index of its own), appended without a search.
+    T& Append(const char* key) {
         Entry* entry = new Entry;
         entry->key = key;
         entries.InsertLast(entry);

@@ -186,6 +186,19 @@ KeptCopy CopyToKeptName(const char* path, const char* name) {
     return COPY_FAILED;
 }
 
+// The kept name an earlier start left the file itself under, where it
+// could not leave its own (see SayBothNamesStand); empty when there is
+// none. Every kept name is looked at, not only those up to the first free
+// one: what stood at an earlier name then may be gone now, and the file
+// would get one name more at each start.
+nString KeptNameHoldingFile(const char* path) {
+    for (int number = 1; number <= kKeptNames; ++number) {
+        nString name = KeptName(path, number);
+        if (ZKI_NamesOneFile(path, name.c_str())) return name;
+    }
+    return nString();
+}
+
 // Puts the file that did not load aside under the first kept name where
 // nothing stands yet, so that the next save does not write over the
 // scores it may still hold. Anything at a name takes it, not only a file:
@@ -197,12 +210,13 @@ KeptCopy CopyToKeptName(const char* path, const char* name) {
 // when it could not be kept (no name free, the copy failed, or the file
 // cannot leave its name), and then the file stays where it is.
 nString KeepDamagedFile(const char* path) {
+    nString holding = KeptNameHoldingFile(path);
+    if (!holding.IsEmpty()) {
+        SayBothNamesStand(path, holding.c_str());
+        return nString();
+    }
     for (int number = 1; number <= kKeptNames; ++number) {
         nString name = KeptName(path, number);
-        if (ZKI_NamesOneFile(path, name.c_str())) {
-            SayBothNamesStand(path, name.c_str());
-            break;
-        }
         if (ZKI_IsPathTaken(name.c_str())) continue;
         ZKFileSystem::MoveResult move = ZKI_MoveFileToNewName(path, name.c_str());
         if (move == ZKFileSystem::MoveResult::kDone) return name;

@@ -199,6 +199,22 @@ nArray<nString> FindFiles(const char* path, const nArray<nString>& wildcards, bo
     return results;
 }
 
+static nArray<UnlistedFolder>& UnlistedFoldersOfThisThread() {
+    static thread_local nArray<UnlistedFolder> folders;
+    return folders;
+}
+
+void NoteUnlistedFolder(const nString& path, const char* reason) {
+    UnlistedFolder folder;
+    folder.path = path;
+    folder.reason = reason ? reason : "";
+    UnlistedFoldersOfThisThread().InsertLast(folder);
+}
+
+void ForgetUnlistedFolders() { UnlistedFoldersOfThisThread().count = 0; }
+
+const nArray<UnlistedFolder>& GetUnlistedFolders() { return UnlistedFoldersOfThisThread(); }
+
 int GetFileDescriptor(zk_file_t* handle, int& offset) {
     return handle && handle->file ? handle->file->GetFileDescriptor(offset) : -1;
 }

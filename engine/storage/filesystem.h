@@ -151,6 +151,22 @@ MoveResult MoveFileToNewName(const char* from, const char* to);
 bool NamesOneFile(const char* a, const char* b);
 bool GetFileInfo(const char* path, zk_file_info_t* info);
 nArray<nString> FindFiles(const char* path, const nArray<nString>& wildcards, bool recursive);
+
+// A folder a search could not list, or not to its end, and the system's
+// reason in words: whatever matches it holds is missing from the results.
+struct UnlistedFolder {
+    nString path;
+    nString reason;
+};
+// The results of a search cannot tell a folder without matches from one
+// that could not be read, so a file system's FindFiles notes each folder
+// it could not list here, for the search running on this thread;
+// ZK_FileSystem_FindFiles forgets them as each search begins.
+void NoteUnlistedFolder(const nString& path, const char* reason);
+void ForgetUnlistedFolders();
+// The folders the last search on this thread could not list, at any depth,
+// in the order met.
+const nArray<UnlistedFolder>& GetUnlistedFolders();
 int GetFileDescriptor(zk_file_t* handle, int& offset);
 
 nString ConvertNativePathToPath(const char* native);

@@ -88,6 +88,8 @@ static bool SplitWildcards(const char* text, nArray<nString>& tokens) {
 }
 
 zk_list_t* ZK_FileSystem_FindFiles(const char* path, const char* wildcards, bool recursive) {
+    // Only this search's folders are noted, also when it is refused.
+    ZKFileSystem::ForgetUnlistedFolders();
     zk_list_t* list = static_cast<zk_list_t*>(calloc(1, sizeof(zk_list_t)));
     if (!list || !path || !*path || !wildcards) return list;
     if (!IsUsablePath("FindFiles", path)) return list;
@@ -282,6 +284,8 @@ ZKFileSystem::MoveResult ZKI_MoveFileToNewName(const char* from, const char* to)
     if (!from || !to || HasPrefixMark(from) || HasPrefixMark(to)) return ZKFileSystem::MoveResult::kRefused;
     return ZKFileSystem::MoveFileToNewName(from, to);
 }
+
+const nArray<ZKFileSystem::UnlistedFolder>& ZKI_GetUnlistedFolders() { return ZKFileSystem::GetUnlistedFolders(); }
 
 bool ZKI_NamesOneFile(const char* a, const char* b) {
     return a && b && !HasPrefixMark(a) && !HasPrefixMark(b) && ZKFileSystem::NamesOneFile(a, b);

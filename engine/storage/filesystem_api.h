@@ -11,8 +11,11 @@
 #include "engine/runtime/zekar.h"
 
 class nString;
+template <class T>
+class nArray;
 namespace ZKFileSystem {
 enum class MoveResult : uint32_t;
+struct UnlistedFolder;
 }
 
 // The 21 ZK_FileSystem_ operations are declared with the rest of the
@@ -58,6 +61,13 @@ zk_file_t* ZKI_CreateNewFile(const char* path);
 // one could be removed (another user's file in a folder where only the
 // owner of a name may remove it): the file stands under both.
 ZKFileSystem::MoveResult ZKI_MoveFileToNewName(const char* from, const char* to);
+// The folders the last ZK_FileSystem_FindFiles on this thread could not
+// list, or not to their end, at any depth, each with the system's reason
+// (engine/storage/filesystem.h): the files they hold are missing from its
+// list. A folder that is not there, or is no folder, is none of them: it
+// holds no files. A caller that must not pass over files without a word
+// asks here after its search.
+const nArray<ZKFileSystem::UnlistedFolder>& ZKI_GetUnlistedFolders();
 // True when both paths name one and the same file (one a hard link of the
 // other); false for a null or prefixed path, or where either is missing.
 bool ZKI_NamesOneFile(const char* a, const char* b);

@@ -254,18 +254,32 @@ bool POSIXSystem::GetFileInfo(PathPrefix, const nString& path, zk_file_info_t* i
     return true;
 }
 
-enum EntryKind { ENTRY_FILE, ENTRY_DIRECTORY, ENTRY_OTHER };
+static DIR* (*open_listing)(const char* path) = opendir;
+static struct dirent* (*read_listing)(DIR* listing) = readdir;
+
+void SetListingForTesting(DIR* (*open_function)(const char* path), struct dirent* (*read_function)(DIR* listing)) {
+    open_listing = open_function ? open_function : opendir;
+    read_listing = read_function ? read_function : readdir;
+}
+
+enum EntryKind { ENTRY_FILE, ENTRY_DIRECTORY, ENTRY_OTHER, ENTRY_UNREADABLE };
 
 // What a directory entry is. An entry of unknown type is asked for its
-// status. A symbolic link counts as what it points to when that is a
-// regular file; a link to a directory is never followed, so link cycles
-// cannot make a search list files again and again.
-static EntryKind KindOfEntry(const struct dirent* entry, const nString& directory) {
+// status; when that cannot be read for any reason but the entry being gone
+// (a folder that can be read but not searched), it may be a folder or a
+// file and is unreadable, the reason in error. A symbolic link counts as
+// what it points to when that is a regular file; a link to a directory is
+// never followed, so link cycles cannot make a search list files again and
+// again.
+static EntryKind KindOfEntry(const struct dirent* entry, const nString& directory, int& error) {
     unsigned char type = entry->d_type;
     nString full = nString::Format("%s/%s", directory.c_str(), entry->d_name);
     if (type == DT_UNKNOWN) {
         struct stat status;
-        if (lstat(full.c_str(), &status) != 0) return ENTRY_OTHER;
+        if (lstat(full.c_str(), &status) != 0) {
+            error = errno;
+            return error == ENOENT ? ENTRY_OTHER : ENTRY_UNREADABLE;
+        }
         if (S_ISREG(status.st_mode)) return ENTRY_FILE;
         if (S_ISDIR(status.st_mode)) return ENTRY_DIRECTORY;
         if (!S_ISLNK(status.st_mode)) return ENTRY_OTHER;
@@ -280,21 +294,38 @@ static EntryKind KindOfEntry(const struct dirent* entry, const nString& director
     return ENTRY_OTHER;
 }
 
+// A folder that is not there, or is no folder, holds no files; any other
+// reason a folder cannot be listed, or not to its end (no permission, a
+// failing disk or network), keeps the files it holds from the results, and
+// the folder is noted with the reason. A listing's end is told from its
+// failure only by errno.
 void POSIXSystem::FindFiles(PathPrefix prefix, nString& result_base, nString& directory,
                             const nArray<nString>& wildcards, bool recursive, nArray<nString>& results) {
-    DIR* listing = opendir(directory.c_str());
-    if (!listing) return;
-    while (struct dirent* entry = readdir(listing)) {
+    DIR* listing = open_listing(directory.c_str());
+    if (!listing) {
+        if (errno != ENOENT && errno != ENOTDIR) NoteUnlistedFolder(directory, strerror(errno));
+        return;
+    }
+    for (;;) {
+        errno = 0;
+        struct dirent* entry = read_listing(listing);
+        if (!entry) {
+            if (errno != 0) NoteUnlistedFolder(directory, strerror(errno));
+            break;
+        }
         if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
-        EntryKind kind = KindOfEntry(entry, directory);
-        if (kind == ENTRY_FILE) {
-            if (FilePathMatchesWildcards(nString(entry->d_name), wildcards)) {
-                AddPathToFindPaths(results, result_base, entry->d_name);
-            }
+        int error = 0;
+        EntryKind kind = KindOfEntry(entry, directory, error);
+        bool matches = kind != ENTRY_DIRECTORY && FilePathMatchesWildcards(nString(entry->d_name), wildcards);
+        if (kind == ENTRY_FILE && matches) {
+            AddPathToFindPaths(results, result_base, entry->d_name);
         } else if (kind == ENTRY_DIRECTORY && recursive) {
             nString base = nString::Format("%s%s/", result_base.c_str(), entry->d_name);
             nString below = nString::Format("%s/%s", directory.c_str(), entry->d_name);
             FindFiles(prefix, base, below, wildcards, recursive, results);
+        } else if (kind == ENTRY_UNREADABLE && (recursive || matches)) {
+            // It may be a matching file, or a folder with matches below.
+            NoteUnlistedFolder(nString::Format("%s/%s", directory.c_str(), entry->d_name), strerror(error));
         }
     }
     closedir(listing);

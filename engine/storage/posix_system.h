@@ -2,6 +2,7 @@
 // file, its files, and the platform layer that finds the base directories.
 #pragma once
 
+#include <dirent.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -73,6 +74,11 @@ void SetRemoveNameForTesting(int (*unlink_function)(const char* path));
 // otherwise.
 void SetOpenForTesting(int (*open_function)(const char* path, int flags, mode_t mode));
 void SetLeaseBreakTimeFileForTesting(const char* path);
+// Test hook: the functions the POSIX system lists folders with, opendir(3)
+// and readdir(3) when null. A folder that cannot be listed is none to a
+// test run as root, which may list any folder, and a listing that fails
+// partway needs a failing disk.
+void SetListingForTesting(DIR* (*open_function)(const char* path), struct dirent* (*read_function)(DIR* listing));
 
 namespace Platform {
 bool InitializeBasePaths(nString* base_paths);

@@ -45,9 +45,33 @@ public:
         ++used;
     }
 
+    // Forgets the entry of index under hash, if there is one. The entries
+    // after it in its run of full slots move back where their probe allows,
+    // so that every lookup still meets its entry before an empty slot.
+    void Remove(unsigned hash, int index) {
+        if (!slots) return;
+        unsigned hole = hash & mask;
+        while (slots[hole].index >= 0 && !(slots[hole].hash == hash && slots[hole].index == index))
+            hole = (hole + 1) & mask;
+        if (slots[hole].index < 0) return;
+        slots[hole].index = -1;
+        --used;
+        for (unsigned i = (hole + 1) & mask; slots[i].index >= 0; i = (i + 1) & mask) {
+            // An entry may fill the hole unless its home slot lies after the
+            // hole, up to where it stands (counting round the end).
+            unsigned home = slots[i].hash & mask;
+            bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+            if (stays) continue;
+            slots[hole] = slots[i];
+            slots[i].index = -1;
+            hole = i;
+        }
+    }
+
     // Forgets every entry. Small storage stays for the next use; a large one
     // goes, so that one big use does not make every later clearing slow.
     void Clear() {
+        if (used == 0 && capacity <= kKeptCapacity) return;
         used = 0;
         if (capacity > kKeptCapacity) {
             delete[] slots;
@@ -96,8 +120,8 @@ public:
 
     // Keeps a copy of the name.
     void Add(const char* name, unsigned bits) { Add(name, bits, true); }
-    // Keeps the name's text itself, which must outlive the table (a word
-    // of a table of literals).
+    // Keeps the name's text itself, which must outlive the name's entry (a
+    // word of a table of literals, or a name held by a tree until Clear).
     void AddLasting(const char* name, unsigned bits) { Add(name, bits, false); }
     // The bits of the first length characters of name; 0 for a name not
     // added.
@@ -132,6 +156,7 @@ private:
         index.Insert(NameIndex::Hash(name, length), names.count - 1);
     }
     int Find(const char* name, size_t length) const {
+        if (names.count == 0) return -1;
         return index.Find(NameIndex::Hash(name, length), [&](int i) {
             return strncmp(names[i], name, length) == 0 && names[i][length] == '\0';
         });
@@ -163,9 +188,58 @@ public:
     // Whether the first length characters of name are in the set.
     bool Contains(const char* name, size_t length) const { return name && set.Of(name, length) != 0; }
     void Insert(const char* name) { set.Add(name, 1); }
+    // Keeps the name's text itself, which must outlive its entry.
+    void InsertLasting(const char* name) { set.AddLasting(name, 1); }
+    void Clear() { set.Clear(); }
 
 private:
     NameFlags set;
+};
+
+// A stack of names, each name's topmost entry hashed. Entries leave from the
+// top, and a name's entry below takes its place again.
+class NameStack {
+public:
+    // Puts the name on top. Its text must outlive the entry.
+    void Push(const char* name) {
+        if (!name) name = "";
+        unsigned hash = NameIndex::Hash(name, strlen(name));
+        int below = FindTop(name, hash);
+        if (below >= 0) top_of_name.Remove(hash, below);
+        top_of_name.Insert(hash, entries.count);
+        entries.InsertLast(Entry{name, hash, below});
+    }
+    // Removes the entries above the first count.
+    void Truncate(int count) {
+        if (count < 0) count = 0;
+        for (int i = entries.count - 1; i >= count; --i) {
+            top_of_name.Remove(entries[i].hash, i);
+            if (entries[i].below >= 0) top_of_name.Insert(entries[i].hash, entries[i].below);
+        }
+        if (count < entries.count) entries.count = count;
+    }
+    // The position of the topmost entry of the name, or -1.
+    int FindTop(const char* name) const {
+        return name && entries.count > 0 ? FindTop(name, NameIndex::Hash(name, strlen(name))) : -1;
+    }
+    int Count() const { return entries.count; }
+    void Clear() {
+        entries.count = 0;
+        top_of_name.Clear();
+    }
+
+private:
+    struct Entry {
+        const char* name;
+        unsigned hash;
+        int below;  // the entry of the same name under this one, or -1
+    };
+    int FindTop(const char* name, unsigned hash) const {
+        return top_of_name.Find(hash, [&](int i) { return strcmp(entries[i].name, name) == 0; });
+    }
+
+    nArray<Entry> entries;
+    NameIndex top_of_name;
 };
 
 }  // namespace ShaderTool

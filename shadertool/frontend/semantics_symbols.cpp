@@ -72,25 +72,23 @@ void Semantics::InitializeStructuresAndVariables(const ShaderInfo& info) {
 
 void Semantics::InitializeVertexShaderStructures(const ShaderInfo& info) {
     InitializeInputOutputStructure(StructureTable::kInput, info.vertex_input, false);
-    nMap<Type>& input = *structure_table.Find(StructureTable::kInput);
     Type constant_int = Type::Scalar(TYPE_INT);
     constant_int.qualifier = QUALIFIER_CONST;
-    input["instance_id"] = constant_int;
-    input["vertex_id"] = constant_int;
+    structure_table.SetMember(StructureTable::kInput, "instance_id", constant_int);
+    structure_table.SetMember(StructureTable::kInput, "vertex_id", constant_int);
     InitializeInputOutputStructure(StructureTable::kOutput, info.vertex_output, false);
     InitializeConstants(info.vertex_constants, info.version);
 }
 
 void Semantics::InitializePixelShaderStructures(const ShaderInfo& info) {
     InitializeInputOutputStructure(StructureTable::kInput, info.vertex_output, true);
-    nMap<Type>& output = *structure_table.Find(StructureTable::kOutput);
     for (int i = 0; i < info.pixel_output.count; ++i) {
-        output[info.pixel_output[i].id.c_str()] = Type::Vector(TYPE_FLOAT, 4);
+        structure_table.SetMember(StructureTable::kOutput, info.pixel_output[i].id.c_str(), Type::Vector(TYPE_FLOAT, 4));
         unset_outputs.InsertLast(info.pixel_output[i].id);
     }
-    nMap<Type>& textures = *structure_table.Find(StructureTable::kTexture);
     for (int i = 0; i < info.pixel_textures.count; ++i)
-        textures[info.pixel_textures[i].id.c_str()] = info.pixel_textures[i].type;
+        structure_table.SetMember(StructureTable::kTexture, info.pixel_textures[i].id.c_str(),
+                                  info.pixel_textures[i].type);
     AddSymbol(CreateStructureSymbol("texture", StructureTable::kTexture));
     InitializeConstants(info.pixel_constants, info.version);
 }
@@ -100,10 +98,9 @@ void Semantics::InitializePixelShaderStructures(const ShaderInfo& info) {
 template <class Variable>
 void Semantics::InitializeInputOutputStructure(const char* structure, const nArray<Variable>& variables,
                                                bool pixel_input) {
-    nMap<Type>& members = *structure_table.Find(structure);
     bool track_outputs = !pixel_input && strcmp(structure, StructureTable::kOutput) == 0;
     for (int i = 0; i < variables.count; ++i) {
-        members[variables[i].id.c_str()] = variables[i].type;
+        structure_table.SetMember(structure, variables[i].id.c_str(), variables[i].type);
         if (track_outputs) unset_outputs.InsertLast(variables[i].id);
     }
     if (!pixel_input) return;
@@ -111,8 +108,8 @@ void Semantics::InitializeInputOutputStructure(const char* structure, const nArr
     face_direction.qualifier = QUALIFIER_CONST;
     Type is_front_facing = Type::Scalar(TYPE_BOOL);
     is_front_facing.qualifier = QUALIFIER_CONST;
-    members["face_direction"] = face_direction;
-    members["is_front_facing"] = is_front_facing;
+    structure_table.SetMember(structure, "face_direction", face_direction);
+    structure_table.SetMember(structure, "is_front_facing", is_front_facing);
 }
 
 // Files newer than version 2.2 reach their constants as members of
@@ -125,8 +122,8 @@ void Semantics::InitializeConstants(const nArray<ShaderConstantVariable>& consta
 }
 
 void Semantics::InitializeConstantsStructure(const nArray<ShaderConstantVariable>& constants) {
-    nMap<Type>& members = *structure_table.Find(StructureTable::kConstants);
-    for (int i = 0; i < constants.count; ++i) members[constants[i].id.c_str()] = constants[i].type;
+    for (int i = 0; i < constants.count; ++i)
+        structure_table.SetMember(StructureTable::kConstants, constants[i].id.c_str(), constants[i].type);
     AddSymbol(CreateStructureSymbol("constants", StructureTable::kConstants));
 }
 

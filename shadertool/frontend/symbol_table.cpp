@@ -7,29 +7,43 @@
 namespace ShaderTool {
 
 void SymbolTable::Add(SymbolNode* symbol) {
+    const char* name = symbol->name.c_str();
+    unsigned hash = NameIndex::Hash(name, strlen(name));
+    if (FindFirst(name, hash) < 0) first_of_name.Insert(hash, symbols.count);
     symbols.InsertLast(symbol);
+    hashes.InsertLast(hash);
     if (frame_counts.count > 0) frame_counts[frame_counts.count - 1] += 1;
 }
 
 void SymbolTable::PushFrame() { frame_counts.InsertLast(0); }
 
+// The symbols leave last first, so a name's first symbol is the last of its
+// name to go, and the index loses a name only with it.
 void SymbolTable::PopFrame() {
     if (frame_counts.count == 0) return;
     int added = frame_counts[frame_counts.count - 1];
-    symbols.count -= added < symbols.count ? added : symbols.count;
+    int kept = added < symbols.count ? symbols.count - added : 0;
+    for (int i = symbols.count - 1; i >= kept; --i) first_of_name.Remove(hashes[i], i);
+    symbols.count = kept;
+    hashes.count = kept;
     frame_counts.RemoveItemAtIndex(frame_counts.count - 1);
+}
+
+int SymbolTable::FindFirst(const char* name, unsigned hash) const {
+    return first_of_name.Find(hash, [&](int index) { return strcmp(symbols[index]->name.c_str(), name) == 0; });
 }
 
 SymbolNode* SymbolTable::Find(const char* name) const {
     if (!name) return nullptr;
-    for (int i = 0; i < symbols.count; ++i)
-        if (strcmp(symbols[i]->name.c_str(), name) == 0) return symbols[i];
-    return nullptr;
+    int index = FindFirst(name, NameIndex::Hash(name, strlen(name)));
+    return index >= 0 ? symbols[index] : nullptr;
 }
 
 void SymbolTable::Clear() {
     symbols.count = 0;
+    hashes.count = 0;
     frame_counts.count = 0;
+    first_of_name.Clear();
 }
 
 const char* const StructureTable::kInput = "_Input";
@@ -44,30 +58,63 @@ StructureTable::StructureTable() {
     Add(kTexture);
 }
 
-void StructureTable::Add(const char* name) { structures[name]; }
+StructureTable::~StructureTable() {
+    for (int i = 0; i < member_indices.count; ++i) delete member_indices[i];
+}
+
+void StructureTable::Add(const char* name) {
+    if (!name || IndexOf(name) >= 0) return;
+    structures[name];
+    member_indices.InsertLast(new NameIndex);
+}
 
 void StructureTable::Reset() {
     const char* const names[] = {kTexture, kConstants, kOutput, kInput};
     for (const char* name : names) {
-        nMap<Type>* members = Find(name);
-        if (members) members->Clear();
+        int index = IndexOf(name);
+        if (index < 0) continue;
+        structures.EntryAt(index)->value.Clear();
+        member_indices[index]->Clear();
     }
 }
 
-nMap<Type>* StructureTable::Find(const char* name) {
-    nMap<nMap<Type> >::Entry* entry = structures.Find(name);
-    return entry ? &entry->value : nullptr;
+// There are four structures: a search is as quick as a hash.
+int StructureTable::IndexOf(const char* structure) const {
+    for (int i = 0; structure && i < structures.Count(); ++i)
+        if (strcmp(structures.EntryAt(i)->key.c_str(), structure) == 0) return i;
+    return -1;
+}
+
+nMap<Type>::Entry* StructureTable::FindMember(int structure, const char* member, unsigned hash) const {
+    const nMap<Type>& members = structures.EntryAt(structure)->value;
+    int found = member_indices[structure]->Find(
+        hash, [&](int index) { return strcmp(members.EntryAt(index)->key.c_str(), member) == 0; });
+    return found >= 0 ? members.EntryAt(found) : nullptr;
 }
 
 const nMap<Type>* StructureTable::Find(const char* name) const {
-    const nMap<nMap<Type> >::Entry* entry = structures.Find(name);
-    return entry ? &entry->value : nullptr;
+    int index = IndexOf(name);
+    return index >= 0 ? &structures.EntryAt(index)->value : nullptr;
+}
+
+void StructureTable::SetMember(const char* structure, const char* member, const Type& type) {
+    int index = IndexOf(structure);
+    if (index < 0 || !member) return;
+    unsigned hash = NameIndex::Hash(member, strlen(member));
+    nMap<Type>::Entry* entry = FindMember(index, member, hash);
+    if (entry) {
+        entry->value = type;
+        return;
+    }
+    nMap<Type>& members = structures.EntryAt(index)->value;
+    members.Append(member) = type;
+    member_indices[index]->Insert(hash, members.Count() - 1);
 }
 
 Type StructureTable::GetMemberType(const char* structure, const char* member) const {
-    const nMap<Type>* members = Find(structure);
-    if (!members) return Type();
-    const nMap<Type>::Entry* entry = members->Find(member);
+    int index = IndexOf(structure);
+    if (index < 0 || !member) return Type();
+    nMap<Type>::Entry* entry = FindMember(index, member, NameIndex::Hash(member, strlen(member)));
     return entry ? entry->value : Type();
 }
 

@@ -1,9 +1,8 @@
 // The three tables the parser keeps while it reads one source: the visible
 // variables with their scope frames, the four built-in structures through
 // which a shader reaches its inputs, outputs, constants and textures, and the
-// functions under their mangled names. Symbols and structures are found by a
-// linear search, and the first entry in insertion order wins; functions are
-// hashed.
+// functions under their mangled names. Symbols and functions are hashed;
+// where a name has more than one entry, the first in insertion order wins.
 #pragma once
 
 #include "engine/base/narray.h"
@@ -17,9 +16,15 @@ namespace ShaderTool {
 
 // Every symbol visible now, in declaration order, and per open frame the
 // number of symbols it added. Names are never shadowed: the duplicate test
-// lives in Semantics::AddSymbol.
+// lives in Semantics::AddSymbol. Symbols entered without it ("input" and
+// "output" of main) may repeat a visible name; the first one is found, as it
+// leaves the table last.
 class SymbolTable {
 public:
+    SymbolTable() = default;
+    SymbolTable(const SymbolTable&) = delete;
+    SymbolTable& operator=(const SymbolTable&) = delete;
+
     // Appends the symbol to the innermost frame.
     void Add(SymbolNode* symbol);
     void PushFrame();
@@ -33,11 +38,20 @@ public:
     int FrameCount() const { return frame_counts.count; }
     int SymbolCount() const { return symbols.count; }
 
+private:
+    int FindFirst(const char* name, unsigned hash) const;
+
     nArray<SymbolNode*> symbols;
+    // Each symbol's name hashed as it was entered, which is what its index
+    // entry is removed under.
+    nArray<unsigned> hashes;
     nArray<int> frame_counts;
+    // Each visible name's first symbol.
+    NameIndex first_of_name;
 };
 
-// Structure name -> member name -> member Type, members in insertion order.
+// Structure name -> member name -> member Type, members in insertion order
+// and hashed.
 class StructureTable {
 public:
     static const char* const kInput;      // "_Input"
@@ -47,19 +61,30 @@ public:
 
     // Holds the four built-in structures, without members.
     StructureTable();
+    ~StructureTable();
+    StructureTable(const StructureTable&) = delete;
+    StructureTable& operator=(const StructureTable&) = delete;
 
     // Enters a structure with no members (an existing one is kept).
     void Add(const char* name);
     // Empties the member maps of the four built-in structures.
     void Reset();
     // The member map of a structure, or null when there is none.
-    nMap<Type>* Find(const char* name);
     const nMap<Type>* Find(const char* name) const;
+    // Gives a member of a structure its type, appending the member when the
+    // structure lacks it; nothing when there is no such structure.
+    void SetMember(const char* structure, const char* member, const Type& type);
     // A copy of the member's type; no type when the structure or member is
     // unknown.
     Type GetMemberType(const char* structure, const char* member) const;
 
+private:
+    int IndexOf(const char* structure) const;
+    nMap<Type>::Entry* FindMember(int structure, const char* member, unsigned hash) const;
+
     nMap<nMap<Type> > structures;
+    // Each structure's members by name, in the order of the structures.
+    nArray<NameIndex*> member_indices;
 };
 
 class BuiltInFunctionManager;

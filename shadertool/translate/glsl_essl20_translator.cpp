@@ -102,6 +102,82 @@ void ESSL20Translator::ProcessArrayInitializerList(const OperatorNode* node) {
     }
 }
 
+namespace {
+
+// A declaration list of the list's type holding `count` of its names from
+// `first` on. Only the first name of a list is the array.
+void CopyDeclarators(const AggregateNode* list, int first, int count, AggregateNode* part) {
+    part->op = OP_DECLARATION_LIST;
+    part->type = list->type;
+    if (first > 0) part->type.array_size = 0;
+    for (int i = first; i < first + count; ++i) part->children.InsertLast(list->children[i]);
+}
+
+}  // namespace
+
+// The element assignments end the array's declaration: the names after it
+// ("float a[2] = {3.0, 4.0}, b = 5.0;") are declared after them, in a
+// declaration of their own.
+void ESSL20Translator::ProcessVariableArraySequence(const AggregateNode* list) {
+    if (!inside_function || !IsInitializedArrayDeclaration(list) || list->children.count < 2) {
+        Translator::ProcessVariableArraySequence(list);
+        return;
+    }
+    AggregateNode array;
+    CopyDeclarators(list, 0, 1, &array);
+    Translator::ProcessVariableArraySequence(&array);
+    Write(";\n");
+    AppendIndentation();
+    AggregateNode names;
+    CopyDeclarators(list, 1, list->children.count - 1, &names);
+    ProcessVariableSequence(&names);
+}
+
+// The assignments that set an array's elements stay with its declaration:
+// a branch or a loop body that is such a declaration is put in braces, and
+// a for header that declares such an array holds no statements.
+bool ESSL20Translator::SplitsStatement(const ParserNode* statement) const {
+    if (!inside_function || !statement) return false;
+    if (IsInitializedArrayDeclaration(statement)) return true;
+    return statement->node_type == ParserNode::ITERATION_NODE &&
+           IsInitializedArrayDeclaration(static_cast<const IterationNode*>(statement)->initializer);
+}
+
+void ESSL20Translator::ProcessSplitStatement(const ParserNode* statement) {
+    if (statement->node_type == ParserNode::ITERATION_NODE) {
+        WriteLoopAfterItsArray(static_cast<const IterationNode*>(statement));
+        return;
+    }
+    ProcessParserNode(statement);
+    Write(";");
+}
+
+// The array goes before the loop, in braces that end its scope with the
+// loop. The names declared after it stay in the header, so that a counter
+// among them is still the loop index that ES 2.0's limits ask for.
+void ESSL20Translator::WriteLoopAfterItsArray(const IterationNode* loop) {
+    const AggregateNode* list = static_cast<const AggregateNode*>(loop->initializer);
+    int scope = OpenTextScope();
+    Write("{\n");
+    ++indentation;
+    AppendIndentation();
+    AggregateNode array;
+    CopyDeclarators(list, 0, 1, &array);
+    ProcessVariableSequence(&array);
+    Write(";\n");
+    AppendIndentation();
+    AggregateNode names;
+    CopyDeclarators(list, 1, list->children.count - 1, &names);
+    IterationNode rest = *loop;
+    rest.initializer = names.children.count > 0 ? &names : nullptr;
+    ProcessIterationNode(&rest);
+    --indentation;
+    Write("\n");
+    AppendIndentation();
+    Write("}");
+    CloseTextScope(scope);
+}
+
 void ESSL20Translator::ProcessFaceDirectionMemberOperatorNode() { Write("(gl_FrontFacing ? 1.0 : -1.0)"); }
 
 void ESSL20Translator::AddDialectNames() {

@@ -21,7 +21,7 @@ public:
     // Puts the "#extension" lines in front of the header.
     void PostProcess() override;
     // Finds the position input and output and refuses the vertex outputs the
-    // dialect cannot pass between the stages.
+    // dialect cannot pass between the stages, and the ids it cannot write.
     void PreprocessShaderInfo(const ShaderInfo& info) override;
     // An array constructor: " = float[]" and the elements in parentheses.
     void ProcessArrayInitializerList(const OperatorNode* node) override;
@@ -135,6 +135,12 @@ public:
     void DeclareConstantOfBothStages(const ShaderConstantVariable& constant) override;
     // Splits an array initialiser into element assignments.
     void ProcessArrayInitializerList(const OperatorNode* node) override;
+    // Declares the names after such an array anew, after its assignments.
+    void ProcessVariableArraySequence(const AggregateNode* list) override;
+    // A declaration of such an array, or a for loop that declares one in
+    // its header, is written as several statements.
+    bool SplitsStatement(const ParserNode* statement) const override;
+    void ProcessSplitStatement(const ParserNode* statement) override;
     void ProcessFunctionCallNode(const FunctionNode* node) override;
     // Float literals lose their "f".
     void ProcessLiteralNode(const LiteralNode* node) override;
@@ -147,6 +153,9 @@ public:
     // Level-of-detail and gradient sampling and transpose, which ES 1.00
     // has not.
     static bool IsUnsupportedFunction(Operator op);
+
+protected:
+    void WriteLoopAfterItsArray(const IterationNode* loop);
 };
 
 class GLSL31Translator : public GLSL21Translator {

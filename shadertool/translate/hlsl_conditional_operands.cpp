@@ -157,6 +157,7 @@ const char* SplitOperatorName(const ParserNode* node) {
 void HLSL9Translator::PreprocessTree(const AggregateNode* root) {
     temporary_count = 0;
     hoisting_depth = 0;
+    split_statement = nullptr;
     conditional_operands.Find(root);
 }
 
@@ -183,6 +184,9 @@ bool HLSL9Translator::SplitsStatement(const ParserNode* statement) const {
 void HLSL9Translator::ProcessSplitStatement(const ParserNode* statement) {
     int replaced = replaced_nodes.count;
     int made = split_nodes.count;
+    // A loop's body holds statements split in their turn.
+    const ParserNode* enclosing = split_statement;
+    split_statement = statement;
     switch (statement->node_type) {
     case ParserNode::SELECTION_NODE: {
         const SelectionNode* selection = static_cast<const SelectionNode*>(statement);
@@ -209,6 +213,32 @@ void HLSL9Translator::ProcessSplitStatement(const ParserNode* statement) {
     }
     replaced_nodes.count = replaced;
     while (split_nodes.count > made) DestroyNode(split_nodes[--split_nodes.count]);
+    split_statement = enclosing;
+}
+
+// The part of the statement that holds a split operator: a declaration's
+// declarator, a loop's header part, an "if" condition; a jump or an
+// expression is its own. Its place is on the statement's line, where a
+// variable's would be its declaration's.
+const ParserNode* HLSL9Translator::SplitStatementPlace() const {
+    const ParserNode* statement = split_statement;
+    if (statement && statement->node_type == ParserNode::ITERATION_NODE) {
+        const IterationNode* loop = static_cast<const IterationNode*>(statement);
+        const ParserNode* parts[] = {loop->initializer, loop->condition, loop->increment};
+        for (const ParserNode* part : parts) {
+            if (!conditional_operands.Holds(part)) continue;
+            statement = part;
+            break;
+        }
+    }
+    if (statement && statement->node_type == ParserNode::SELECTION_NODE)
+        return static_cast<const SelectionNode*>(statement)->condition;
+    if (statement && statement->node_type == ParserNode::AGGREGATE_NODE) {
+        const nArray<ParserNode*>& declarators = static_cast<const AggregateNode*>(statement)->children;
+        for (int i = 0; i < declarators.count; ++i)
+            if (conditional_operands.Holds(declarators[i])) return declarators[i];
+    }
+    return statement;
 }
 
 // The first split operator of the declaration, in the order of the source.
@@ -235,7 +265,7 @@ void HLSL9Translator::WriteSplitExpressionStatement(const ParserNode* expression
     const ParserNode* inner = WithoutParentheses(expression);
     if (!conditional_operands.IsSplit(inner)) {
         HoistOperands(expression);
-        ProcessParserNode(expression);
+        WriteStatementExpression(expression);
         Write(";");
         return;
     }
@@ -286,6 +316,9 @@ void HLSL9Translator::WriteSplitDeclaration(const AggregateNode* list) {
 
 void HLSL9Translator::WriteSplitLoop(const IterationNode* loop) {
     bool is_for = loop->kind == IterationNode::FOR;
+    // The names the header declares end with the loop, as they do where the
+    // loop is written as it stands.
+    int scope = OpenTextScope();
     // A split initializer runs before the loop, in braces that keep the
     // names it declares the loop's.
     bool initializer_split = is_for && conditional_operands.Holds(loop->initializer);
@@ -326,6 +359,7 @@ void HLSL9Translator::WriteSplitLoop(const IterationNode* loop) {
         NextLine();
         Write("}");
     }
+    CloseTextScope(scope);
 }
 
 // The test at the top of the pass, after the step of the pass before: a
@@ -372,7 +406,7 @@ void HLSL9Translator::WriteLoopExit(const ParserNode* condition) {
 
 void HLSL9Translator::HoistOperands(const ParserNode* node) {
     if (hoisting_depth >= kMaximumNodeDepth) {
-        if (succeeded) LogErrorAt(node, "expression is nested too deeply.");
+        if (succeeded) LogErrorAt(SplitStatementPlace(), "expression is nested too deeply.");
         succeeded = false;
         return;
     }

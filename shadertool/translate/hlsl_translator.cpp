@@ -110,6 +110,8 @@ HLSL9Translator::HLSL9Translator(Log& log, const HLSLDialect& dialect)
     substituted_calls = HLSL_SUBSTITUTED_CALLS;
     // In HLSL, as in C, "float f = f(x);" reads the variable.
     declaration_scope_takes_initializer = true;
+    // "float(i++) > 0.5;" reads as a declaration that lacks its name.
+    type_begins_declaration = true;
     InitializeFunctionMap();
 }
 
@@ -139,6 +141,8 @@ void HLSL9Translator::PreprocessShaderInfo(const ShaderInfo& info) {
         pixel_constants = &info.pixel_constants;
     }
     if (shader_type == VERTEX_SHADER) vertex_inputs = &info.vertex_input;
+    // The stage structures hold the ids as they stand.
+    CheckInterfaceIds(info);
 }
 
 nString HLSL9Translator::GetBuiltInFunctionName(const FunctionNode* call) {
@@ -397,6 +401,11 @@ void HLSL9Translator::ProcessVertexIDMemberOperatorNode() {
 // keeps integer arithmetic integer.
 void HLSL9Translator::WriteIntegerConstant(const char* name, int vector_size) {
     output->AppendFormatted("int%i(_const_%s)", vector_size, name);
+}
+
+void HLSL9Translator::AddDialectNames() {
+    static const char* const kScalarCast[] = {"int1"};
+    AddNames(kScalarCast, 1, NAME_TYPE);
 }
 
 // An element of an int constant array: the cast goes around the element,

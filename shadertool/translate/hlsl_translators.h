@@ -26,6 +26,8 @@ public:
     // The sampling functions get the texture kind and the level choice:
     // tex2D, texCUBE, tex2Dgrad, tex3Dlod.
     nString GetBuiltInFunctionName(const FunctionNode* call) override;
+    // Keeps the lists the walk reads, and refuses the ids the stage
+    // structures cannot hold.
     void PreprocessShaderInfo(const ShaderInfo& info) override;
     void ProcessFunctionCallNode(const FunctionNode* node) override;
     // Refuses function and parameter names that the dialect reserves, and
@@ -39,6 +41,8 @@ public:
     void ProcessSymbolNode(const SymbolNode* node) override;
     // Global variables are "static": HLSL takes other globals as constants.
     void ProcessVariableSequence(const AggregateNode* node) override;
+    // The int scalar's name the texts write for an int constant's cast.
+    void AddDialectNames() override;
 
     virtual void SetFacingDeclaration();
     virtual void SetInstanceIDDeclaration();
@@ -139,10 +143,14 @@ protected:
     void NextLine();
     // A global variable's initializer cannot be split.
     void RefuseSplitOperator(const ParserNode* declaration);
+    // Where the messages of the statement being split name it.
+    const ParserNode* SplitStatementPlace() const;
 
     ConditionalOperands conditional_operands;
     int temporary_count = 0;
     int hoisting_depth = 0;
+    // The statement being split, innermost first.
+    const ParserNode* split_statement = nullptr;
     // The copies and placeholders the replacements of the statement being
     // split write, destroyed after it.
     nArray<ParserNode*> split_nodes;

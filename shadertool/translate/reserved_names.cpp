@@ -116,16 +116,20 @@ const char* const PSSL_SCALAR_TYPES[] = {"bool",       "int",        "uint",    
 // vertex inputs, varyings, pixel outputs, constants and textures (and
 // HLSL's sampler states, and HLSL9's reciprocal texture sizes, which are
 // constants), the helper functions, and (HLSL) the temporaries of split
-// conditional operators. GLSL's own names begin with "gl_".
+// conditional operators. GLSL's own names begin with "gl_", and the
+// macros its compilers define (GL_ES, GL_FRAGMENT_PRECISION_HIGH) and a
+// driver may define for any extension it has with "GL_"; the HLSL
+// compilers' macros (__LINE__, __FILE__, __HLSL_VERSION) begin with "__",
+// which C reserves for them.
 // A family refuses the prefixes of all its dialects (GLSL21 and ESSL20
 // write no "_out_", HLSL9 no "_smp_"), as the GL family refuses the words
 // of all its dialects, so that a file that translates for one translates
 // for the others.
 const char* const GLSL_PREFIXES[] = {
-    "gl_", "_in_", "_vary_", "_out_", "_const_", "_tex_", kHelperFunctionPrefix, nullptr,
+    "gl_", "GL_", "_in_", "_vary_", "_out_", "_const_", "_tex_", kHelperFunctionPrefix, nullptr,
 };
 const char* const HLSL_PREFIXES[] = {
-    "_const_", "_tex_", "_smp_", kHelperFunctionPrefix, kConditionalTemporaryPrefix, nullptr,
+    "_const_", "_tex_", "_smp_", kHelperFunctionPrefix, kConditionalTemporaryPrefix, "__", nullptr,
 };
 
 // Each row's words as one hashed set, built once per process.
@@ -190,17 +194,19 @@ bool HasPrefix(const ReservedNames& row, int index, const char* name) {
 }  // namespace
 
 // The GL family refuses one list, the names its languages keep for
-// themselves and the prefixes of its texts; the HLSL dialects refuse the
+// themselves and the prefixes of its texts and its compilers' macros, and
+// writes the Shader XML's ids after prefixes; the HLSL dialects refuse the
 // words of every HLSL dialect and their own, the sized forms of their
-// scalar types and the prefixes of their texts.
+// scalar types and the prefixes of their texts and their compilers'
+// macros, and write those ids bare.
 const ReservedNames kReservedNames[kTargetCount] = {
-    {ESSL20, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__"},
-    {ESSL30, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__"},
-    {GLSL21, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__"},
-    {GLSL31, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__"},
-    {HLSL9, {HLSL_RESERVED_WORDS, HLSL9_RESERVED_WORDS}, HLSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr},
-    {HLSL11, {HLSL_RESERVED_WORDS, HLSL11_RESERVED_WORDS}, HLSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr},
-    {PSSL, {HLSL_RESERVED_WORDS, PSSL_RESERVED_WORDS}, PSSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr},
+    {ESSL20, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
+    {ESSL30, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
+    {GLSL21, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
+    {GLSL31, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
+    {HLSL9, {HLSL_RESERVED_WORDS, HLSL9_RESERVED_WORDS}, HLSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr, true},
+    {HLSL11, {HLSL_RESERVED_WORDS, HLSL11_RESERVED_WORDS}, HLSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr, true},
+    {PSSL, {HLSL_RESERVED_WORDS, PSSL_RESERVED_WORDS}, PSSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr, true},
 };
 
 const ReservedNames* GetReservedNames(int target) {
@@ -224,6 +230,15 @@ bool HasReservedForm(int target, const char* name) {
     if (row->infix && strstr(name, row->infix)) return true;
     size_t length = strlen(name);
     return length > 1 && IsSize(name[length - 1]) && IsSizedTypeName(Forms().scalars[index], name, length);
+}
+
+// A prefix ends in "_" and an id cannot begin with one, so a prefixed id
+// holds the infix exactly when the id does.
+bool IsInterfaceIdRefused(int target, const char* id) {
+    const ReservedNames* row = GetReservedNames(target);
+    if (!row || !id) return false;
+    if (row->bare_interface_ids) return IsReservedName(target, id);
+    return row->infix && strstr(id, row->infix);
 }
 
 }  // namespace ShaderTool

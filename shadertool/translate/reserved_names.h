@@ -9,7 +9,10 @@
 // the source that begins with such a prefix would be written as it stands
 // and could take the place of one of them ("float4x4 _const_m =
 // constants.m;" reading itself), so every prefix a family writes is
-// refused.
+// refused. So are the prefixes of the names the compilers define as
+// macros, which would replace the name with their value: GLSL's "GL_"
+// (GL_ES, and any extension's name), and the HLSL family's leading "__"
+// (__LINE__, __HLSL_VERSION).
 #pragma once
 
 #include "shadertool/frontend/targets.h"
@@ -29,6 +32,12 @@ struct ReservedNames {
     // entry), or holds `infix`, is refused; null for none.
     const char* const* prefixes;
     const char* infix;
+    // Whether the text writes the ids of the Shader XML's vertex inputs,
+    // vertex outputs and pixel outputs as they stand, as members of the
+    // stage structures ("float4 uv : TEXCOORD0;"), rather than after a
+    // prefix of its own ("_in_uv"). A bare id meets the whole row; a
+    // prefixed one only the infix, which no prefix lifts.
+    bool bare_interface_ids;
 };
 
 // The names of the helper functions a translation writes begin with this
@@ -52,5 +61,11 @@ bool IsReservedName(int target, const char* name);
 // The same for the rules alone: the prefixes, the infix and the sized type
 // names, not the words (which a translator looks up with its other names).
 bool HasReservedForm(int target, const char* name);
+
+// Whether the target's text cannot take the id of a vertex input, vertex
+// output or pixel output as it writes it: a bare id that the row refuses,
+// or a prefixed one that holds the row's infix. False for anything that
+// is not a single target bit.
+bool IsInterfaceIdRefused(int target, const char* id);
 
 }  // namespace ShaderTool

@@ -1,5 +1,6 @@
 #include "shadertool/translate/translator.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "shadertool/frontend/builtin_functions.h"
@@ -32,15 +33,19 @@ bool IsSelectionOrIteration(const ParserNode* node) {
     return node && (node->node_type == ParserNode::SELECTION_NODE || node->node_type == ParserNode::ITERATION_NODE);
 }
 
-// A declaration of an array with an initialiser list.
-bool IsInitializedArrayDeclaration(const ParserNode* node) {
-    if (!IsAggregate(node, OP_DECLARATION_LIST)) return false;
-    const AggregateNode* list = static_cast<const AggregateNode*>(node);
-    return list->type.array_size != 0 && list->children.count > 0 && list->children[0] &&
-           list->children[0]->node_type == ParserNode::OPERATOR_NODE;
+bool IsConstructor(Operator op) { return op >= kFirstConstructor && op <= kLastConstructor; }
+
+bool IsExpression(const ParserNode* node) {
+    switch (node->node_type) {
+    case ParserNode::FUNCTION_CALL_NODE:
+    case ParserNode::LITERAL_NODE:
+    case ParserNode::OPERATOR_NODE:
+    case ParserNode::SYMBOL_NODE: return true;
+    default: return false;
+    }
 }
 
-bool IsConstructor(Operator op) { return op >= kFirstConstructor && op <= kLastConstructor; }
+bool IsWordCharacter(char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // The variable a declaration list's item declares: the item, or the left
 // operand of its initializer.
@@ -112,8 +117,8 @@ void Translator::Reset() {
     node_depth = 0;
     located_node = nullptr;
     refused = nArray<nString>();
-    user_functions.count = 0;
-    text_scope.count = 0;
+    user_functions.Clear();
+    text_scope.Clear();
     text_scope_globals = 0;
     text_scope_base = 0;
     pixel_position_input = nullptr;
@@ -265,7 +270,8 @@ bool Translator::TakesVertexOutputType(const Type&) const { return true; }
 // The target's reserved words, each overload of the built-in table named as
 // the dialect writes its call (overloads of one name share it but for
 // sampling, which names the texture kind), the dialect's substituted calls,
-// and what the dialect adds.
+// the types its constructors and conversions name, and what the dialect
+// adds.
 void Translator::KnowNames() {
     if (names_target == target) return;
     names_target = target;
@@ -290,6 +296,10 @@ void Translator::KnowNames() {
     }
     for (int i = 0; substituted_calls && i < SUBSTITUTED_CALL_COUNT; ++i)
         if (substituted_calls[i]) add_call(substituted_calls[i], true);
+    for (const ConstructedType& made : kConstructedTypes) {
+        Type type = Type::Make(made.basic, made.vector_size, made.matrix_size, TEXTURE_NONE);
+        names.Add(GetTypeName(type).c_str(), NAME_TYPE);
+    }
     AddDialectNames();
 }
 
@@ -335,11 +345,21 @@ void Translator::CheckFunctionNames(const FunctionNode* node) {
     }
 }
 
-bool Translator::IsUserFunctionName(const char* name) const {
-    for (int i = 0; i < user_functions.count; ++i)
-        if (user_functions[i][0] == name[0] && strcmp(user_functions[i], name) == 0) return true;
-    return false;
+void Translator::CheckInterfaceIds(const ShaderInfo& info) {
+    auto check = [this](const char* kind, const nString& id) {
+        if (IsInterfaceIdRefused(target, id.c_str()))
+            LogError(nString::Format("%s '%s' is not supported on target '%s'.", kind, id.c_str(),
+                                     GetTargetName(target)));
+    };
+    if (shader_type != VERTEX_SHADER && shader_type != PIXEL_SHADER) return;
+    for (int i = 0; shader_type == VERTEX_SHADER && i < info.vertex_input.count; ++i)
+        check("vertex input", info.vertex_input[i].id);
+    for (int i = 0; i < info.vertex_output.count; ++i) check("vertex output", info.vertex_output[i].id);
+    for (int i = 0; shader_type == PIXEL_SHADER && i < info.pixel_output.count; ++i)
+        check("pixel output", info.pixel_output[i].id);
 }
+
+bool Translator::IsUserFunctionName(const char* name) const { return user_functions.Contains(name); }
 
 // Globals are declared ahead of every function in the text, so each is
 // visible to every call, also to those the source makes before it.
@@ -348,7 +368,7 @@ void Translator::CollectFileNames(const AggregateNode* root) {
     const nArray<ParserNode*>& items = root->children;
     for (int i = 0; IsAggregate(root, OP_LIST) && i < items.count; ++i)
         if (items[i] && items[i]->node_type == ParserNode::FUNCTION_DEFINITION_NODE)
-            user_functions.InsertLast(static_cast<const FunctionNode*>(items[i])->name.c_str());
+            user_functions.InsertLasting(static_cast<const FunctionNode*>(items[i])->name.c_str());
     for (int i = 0; i < items.count; ++i) {
         const ParserNode* item = items[i];
         if (IsAggregate(root, OP_DECLARATION_LIST)) item = root;
@@ -360,11 +380,11 @@ void Translator::CollectFileNames(const AggregateNode* root) {
             const char* name = symbol->name.c_str();
             unsigned bits = names.Of(name);
             CheckGlobalName(symbol, bits);
-            if ((bits & NAME_CALLED) || IsUserFunctionName(name)) text_scope.InsertLast(name);
+            if ((bits & NAME_CALLED) || IsUserFunctionName(name)) text_scope.Push(name);
         }
         if (item == root) break;
     }
-    text_scope_globals = text_scope.count;
+    text_scope_globals = text_scope.Count();
 }
 
 // A global and a function of one name are the same name twice in the
@@ -387,20 +407,17 @@ void Translator::EnterTextScope(const SymbolNode* variable) {
 
 void Translator::EnterTextScope(const char* name, unsigned bits) {
     // The globals entered the scope before the walk.
-    if (inside_function && *name && ((bits & NAME_CALLED) || IsUserFunctionName(name))) text_scope.InsertLast(name);
+    if (inside_function && *name && ((bits & NAME_CALLED) || IsUserFunctionName(name))) text_scope.Push(name);
 }
 
-void Translator::CloseTextScope(int mark) { text_scope.count = mark > text_scope_globals ? mark : text_scope_globals; }
+void Translator::CloseTextScope(int mark) { text_scope.Truncate(mark > text_scope_globals ? mark : text_scope_globals); }
 
 void Translator::WriteCall(const char* name, const ParserNode* call) {
-    for (int i = text_scope_base; i < text_scope.count; ++i) {
-        if (strcmp(text_scope[i], name) != 0) continue;
+    if (text_scope.FindTop(name) >= text_scope_base)
         LogErrorOnceAt(nString::Format("hides %s", name), call,
                        nString::Format("variable '%s' hides the function of that name, which the text for target "
                                        "'%s' calls here.",
                                        name, GetTargetName(target)));
-        break;
-    }
     Write(name);
     Write("(");
 }
@@ -485,12 +502,27 @@ void Translator::ProcessStatement(const ParserNode* node, bool indent, bool newl
     if (indent) AppendIndentation();
     if (SplitsStatement(node)) {
         ProcessSplitStatement(node);
+    } else if (IsExpression(node)) {
+        WriteStatementExpression(node);
+        Write(";");
     } else {
         ProcessParserNode(node);
         if (NeedsSemicolon(node)) Write(";");
     }
     if (newline) Write("\n");
     output = &body;
+}
+
+void Translator::WriteStatementExpression(const ParserNode* expression) {
+    int start = output->Length();
+    ProcessParserNode(expression);
+    if (!type_begins_declaration) return;
+    const char* text = output->c_str() + start;
+    size_t length = 0;
+    while (IsWordCharacter(text[length])) ++length;
+    if (length == 0 || text[length] != '(' || !(names.Of(text, length) & NAME_TYPE)) return;
+    output->Insert(start, "(");
+    Write(")");
 }
 
 bool Translator::NeedsBlankLineBetween(const ParserNode* previous, const ParserNode* next) const {
@@ -520,6 +552,13 @@ void Translator::ProcessSequence(const AggregateNode* sequence, bool braces) {
         AppendIndentation();
         Write("}");
     }
+}
+
+bool Translator::IsInitializedArrayDeclaration(const ParserNode* node) {
+    if (!IsAggregate(node, OP_DECLARATION_LIST)) return false;
+    const AggregateNode* list = static_cast<const AggregateNode*>(node);
+    return list->type.array_size != 0 && list->children.count > 0 && list->children[0] &&
+           list->children[0]->node_type == ParserNode::OPERATOR_NODE;
 }
 
 void Translator::ProcessVariableSequence(const AggregateNode* list) {
@@ -773,7 +812,7 @@ void Translator::WriteCompoundAssignmentThroughHelper(const OperatorNode* node, 
         output = &statement;
         // The helper stands ahead of the globals, a function of its own.
         int enclosing_base = text_scope_base;
-        text_scope_base = text_scope.count;
+        text_scope_base = text_scope.Count();
         ProcessParserNode(&assignment);
         text_scope_base = enclosing_base;
         output = enclosing;
@@ -857,7 +896,10 @@ void Translator::ProcessIterationNode(const IterationNode* node) {
 
 void Translator::ProcessForLoop(const IterationNode* node) {
     Write("for (");
-    ProcessParserNode(node->initializer);
+    if (node->initializer && IsExpression(node->initializer))
+        WriteStatementExpression(node->initializer);
+    else
+        ProcessParserNode(node->initializer);
     Write("; ");
     ProcessParserNode(node->condition);
     Write("; ");

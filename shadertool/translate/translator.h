@@ -159,6 +159,9 @@ protected:
         // A built-in function that stands in the global scope, where no
         // global variable may take its name.
         NAME_GLOBAL_BUILT_IN = 1u << 5,
+        // A type's name as the text writes it in a constructor or a
+        // conversion.
+        NAME_TYPE = 1u << 6,
     };
     // Adds what the dialect knows beyond the reserved words and the calls
     // (NAME_BUILT_IN and the like); nothing here.
@@ -177,6 +180,19 @@ protected:
     // Refuses the names of a function definition or prototype that the
     // target cannot take: the function's and its parameters'.
     void CheckFunctionNames(const FunctionNode* node);
+    // Writes an expression that stands as a statement, or as a for loop's
+    // initializer, without its ";". Where a statement that begins with a
+    // type's name reads as a declaration, a text that begins with a
+    // constructor or a conversion ("float(i++) > 0.5") goes in parentheses.
+    void WriteStatementExpression(const ParserNode* expression);
+    // A declaration whose first name is an array with an initializer list.
+    static bool IsInitializedArrayDeclaration(const ParserNode* node);
+    // Refuses the ids of the Shader XML that the stage's text writes (its
+    // vertex inputs or pixel outputs, and the vertex outputs in both
+    // stages) and cannot take as it writes them (IsInterfaceIdRefused).
+    // A family's translator asks before its walk, so that the translation
+    // fails as a whole.
+    void CheckInterfaceIds(const ShaderInfo& info);
     // Writes one item of a declaration list, checking the name it declares.
     void ProcessDeclarator(const ParserNode* item);
     // The variable is visible from here in the text until the scope open
@@ -184,7 +200,7 @@ protected:
     // initializer, the declaration enters it before the initializer.
     void EnterTextScope(const SymbolNode* variable);
     void EnterTextScope(const char* name, unsigned bits);
-    int OpenTextScope() const { return text_scope.count; }
+    int OpenTextScope() const { return text_scope.Count(); }
     void CloseTextScope(int mark);
     // Writes "name(" for a call the text makes, refusing it where a variable
     // of that name hides the function: every call name goes through here.
@@ -194,6 +210,10 @@ protected:
     // initializer sees it (C's rule, which HLSL keeps), rather than after its
     // initializer (GLSL's).
     bool declaration_scope_takes_initializer = false;
+    // Whether the dialect's readers take a statement that begins with a
+    // type's name for a declaration, as HLSL's do, where GLSL's grammar
+    // reads a type's name before "(" as a constructor.
+    bool type_begins_declaration = false;
     // The dialect's function for each SubstitutedCall.
     const char* const* substituted_calls = nullptr;
     nString GetTypeString(const Type& type) const;
@@ -252,8 +272,9 @@ protected:
     TextBuffer body;
     bool succeeded;
     nArray<nString> refused;
-    // The user functions of the tree being translated.
-    nArray<const char*> user_functions;
+    // The names of the user functions of the tree being translated, which
+    // every declaration asks about.
+    NameSet user_functions;
     // Whether the pixel stage's input of the POSITION output holds anything
     // (the pixel's window position) on this target.
     bool pixel_position_passed;
@@ -285,7 +306,7 @@ private:
     // names a call may meet: named like a function the text may call or a
     // function of the file. Globals stand first; a helper function sees
     // none (text_scope_base).
-    nArray<const char*> text_scope;
+    NameStack text_scope;
     int text_scope_globals = 0;
     int text_scope_base = 0;
     bool IsUserFunctionName(const char* name) const;

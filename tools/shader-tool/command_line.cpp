@@ -8,6 +8,7 @@
 #include "engine/base/file_names.h"
 #include "engine/runtime/zekar.h"
 #include "engine/storage/database_manager.h"
+#include "engine/storage/filesystem.h"
 #include "engine/storage/filesystem_api.h"
 #include "shadertool/frontend/name_index.h"
 #include "shadertool/frontend/shader_info.h"
@@ -359,7 +360,17 @@ int TranslateFiles(const Options& options) {
         printf("%i of %i Shader XML(s) were translated successfully.\n\n", successes, options.inputFiles.count);
     delete driver;
     ReleaseDatabasesFrom(first_database);
-    return successes == options.inputFiles.count ? 0 : 1;
+    return successes == options.inputFiles.count && !options.inputIncomplete ? 0 : 1;
+}
+
+// Names each folder the last search could not list, whose files would
+// otherwise be missing from the run without a word; true when there was
+// one.
+bool SayUnlistedFolders() {
+    const nArray<ZKFileSystem::UnlistedFolder>& unlisted = ZKI_GetUnlistedFolders();
+    for (int i = 0; i < unlisted.count; ++i)
+        printf("Cannot list '%s': %s.\n", unlisted.items[i].path.c_str(), unlisted.items[i].reason.c_str());
+    return unlisted.count > 0;
 }
 
 }  // namespace
@@ -388,11 +399,15 @@ bool ParseFilePath(const char* path, bool recursive, Options& options) {
         return true;
     }
     zk_list_t* list = Files()->ZK_FileSystem_FindFiles(path, "*.xml", recursive);
+    bool unlisted = SayUnlistedFolders();
+    if (unlisted) options.inputIncomplete = true;
     if (!list || list->count == 0) {
         printf("Path '%s' is not a directory or does not contain Shader XML files.\n\n", path);
         if (list) zk->ZK_FreeList(list);
         return false;
     }
+    // Apart from the first file's log.
+    if (unlisted) printf("\n");
     options.SetInputDirectory(path, false);
     for (int i = 0; i < list->count; ++i) options.inputFiles.InsertLast(nString(list->items[i]));
     zk->ZK_FreeList(list);
@@ -412,7 +427,7 @@ int ZK_CommandLine_Main(int argc, char** argv) {
     if (argument_error) options.showUsage = true;
     if (options.showUsage) {
         PrintUsage(options);
-        return argument_error ? 1 : 0;
+        return argument_error || options.inputIncomplete ? 1 : 0;
     }
     if (options.inputFiles.count == 0) {
         PrintUsage(options);

@@ -19,6 +19,9 @@ struct Options {
     bool preprocessOnly = false;
     bool printFailuresOnly = false;
     bool showUsage = false;
+    // A folder of the input could not be listed: its files are missing
+    // from the input files, and the run fails.
+    bool inputIncomplete = false;
 
     // With is_file_path the input directory is the part of path before its last
     // '/'; otherwise path itself. A non-empty result ends in a separator.

@@ -568,6 +568,42 @@ TEST_F(LocalLeaderboardsTest, ADamagedFileThatCannotLeaveItsNameIsKeptUnderNoNew
     }
 }
 
+// The kept name such a file was left under is found at any later start,
+// whatever stands before it, also once an earlier name is freed: where
+// something else stood at the first kept name, the file went to the
+// second, and when that something is removed the search once stopped at
+// the first name, now free, and gave the file a third name there.
+TEST_F(LocalLeaderboardsTest, ADamagedFileLeftUnderAKeptNameGetsNoOtherAtLaterStarts) {
+    const std::string file = folder / "boards.xml";
+    const std::string first = file + ".damaged";
+    const std::string second = first + "-2";
+    WriteBytes(file, "<root>");
+    WriteBytes(first, "unrelated");
+    StuckNames stuck;
+    stuck.File(file);
+    auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / ""))
+            if (entry.path().filename().string().rfind("boards.xml", 0) == 0) found.push_back(entry.path().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::string both = "warning: Local leaderboards file '" + file +
+                             "' could not be removed from its name; it now stands as '" + second + "' too.";
+    Open("boards.xml");
+    EXPECT_EQ(CountLogged(both), 1);
+    ASSERT_EQ(names(), (std::vector<std::string>{file, first, second}));
+    ASSERT_EQ(std::remove(first.c_str()), 0);
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        Lines().clear();
+        Restart();
+        EXPECT_EQ(CountLogged(both), 1);
+        EXPECT_EQ(names(), (std::vector<std::string>{file, second}));
+        EXPECT_EQ(ReadBytes(file), "<root>");
+    }
+}
+
 // "<file>.damaged-99" is the last name a damaged file is kept under: it is
 // used when every name before it is taken, and with it taken too the file
 // stays where it is.
@@ -659,6 +695,40 @@ TEST_F(LocalLeaderboardsTest, AKeptFileHoldsEveryByteAndTheDamagedFileIsGone) {
         EXPECT_EQ(kept.size(), bytes.size());
         EXPECT_TRUE(kept == bytes) << "the kept file differs";
     }
+}
+
+// A removal may answer failure although the name is gone (a network file
+// system whose first answer was lost, and the removal tried again found
+// nothing there). Where the damaged file was copied, the copy is then the
+// only one of its scores: it is kept, not removed as a copy beside a file
+// that stayed.
+std::string gone_though_refused;
+
+int RemovedButRefused(const char* path) {
+    int removed = unlink(path);
+    if (removed != 0 || gone_though_refused != path) return removed;
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(LocalLeaderboardsTest, ACopyIsKeptWhenTheFileIsGoneThoughItsRemovalAnsweredFailure) {
+    const std::string file = folder / "boards.xml";
+    WriteBytes(file, "<root>");
+    StandInFiles files;
+    files.CannotMove();
+    gone_though_refused = file;
+    struct Removal {
+        Removal() { ZKFileSystem::SetRemoveNameForTesting(RemovedButRefused); }
+        ~Removal() { ZKFileSystem::SetRemoveNameForTesting(nullptr); }
+    } removal;
+    Lines().clear();
+    Open("boards.xml");
+    ASSERT_FALSE(Lines().empty());
+    EXPECT_EQ(Lines().back(), "popup warning: Local leaderboards file '" + file + "' could not be read; it is kept as '" +
+                                  file + ".damaged'.");
+    EXPECT_EQ(ReadBytes(file + ".damaged"), "<root>");
+    boards->SubmitScore(0, Score(40), "Coins");
+    EXPECT_EQ(StoredPoints("Coins"), std::vector<int>{40});
 }
 
 // The damaged file is moved aside, not copied: the kept name is the same

@@ -19,8 +19,10 @@
 #include "engine/datamodel/datamodel.h"
 #include "engine/runtime/state.h"
 #include "engine/storage/filesystem.h"
+#include "engine/storage/filesystem_api.h"
 #include "engine/storage/mount_system.h"
 #include "engine/storage/posix_system.h"
+#include "engine/storage/tests/listing_faults.h"
 #include "engine/storage/tests/storage_test_support.h"
 #include "engine/storage/tests/stuck_names.h"
 
@@ -484,13 +486,19 @@ TEST_F(FileSystemApiTest, AWriterIsLetInOnceALeaseOnTheFileIsGivenUp) {
 // system takes the lease away) and a moment more; a writer still refused
 // then is told why. Something that is no regular file has no lease and is
 // never waited for. The opens here are the test's: refused a number of
-// times, or always, with a lease-break time of 0.
+// times, or always, with a lease-break time of 0. The tries are at least
+// 10 ms apart, so a refused open is tried for a second at most, some 100
+// times; "always" ends after far more tries than that (3 s at the least),
+// so that a wait far longer than the time set (0 taken for no setting, and
+// the system's default of 45 s waited) lets the open in, which the cases
+// never let in see, rather than only making the test slower.
 int refusals_left = 0;  // -1: every time
 int opens = 0;
+const int kTriesOfAWaitTooLong = 300;
 
 int RefusedForALease(const char* path, int flags, mode_t mode) {
     ++opens;
-    if (refusals_left == 0) return open(path, flags, mode);
+    if (refusals_left == 0 || opens > kTriesOfAWaitTooLong) return open(path, flags, mode);
     if (refusals_left > 0) --refusals_left;
     errno = EWOULDBLOCK;
     return -1;
@@ -707,6 +715,86 @@ TEST_F(Listing, LinkedDirectoriesAreNotFollowedAndLinkedFilesAreListed) {
     ASSERT_EQ(symlink((dir / "a.png").c_str(), (dir / "s/link.png").c_str()), 0);
     EXPECT_EQ(Find(dir.Path(), "*.png", true),
               (std::vector<std::string>{dir / "a.png", dir / "s/link.png", dir / "s/n.png", dir / "s/t/deep.png"}));
+}
+
+// A folder the search cannot list, or not to its end, holds files the list
+// lacks: it is noted with the system's reason, at any depth, and what could
+// be listed is listed (once each folder was dropped without a word and a
+// failing listing taken for the folder's end). A folder that is not
+// there, or no folder, holds nothing and is not noted, nor a folder the
+// search does not go into. In a folder that can be read but not searched
+// the entries' types may have to be looked up, which fails there: such an
+// entry may be a matching file or a folder and is noted when the search
+// would have taken it either way. Each search starts with nothing noted.
+TEST_F(Listing, AFolderThatCannotBeListedIsNotedWithTheReason) {
+    BoundByPermissions bound;
+    ASSERT_TRUE(bound.held);
+    const std::string denied = strerror(EACCES);
+    const std::string failed = strerror(EIO);
+    struct Case {
+        const char* what;
+        std::string searched;
+        bool recursive;
+        std::string closed;  // a folder without permissions, or (read_only) one that cannot be searched
+        bool read_only;
+        std::string failing;  // a folder whose listing fails with EIO
+        int after;            // ... after that many entries, or at its opening
+        bool untyped;
+        std::vector<std::string> found;
+        std::vector<std::string> noted;  // "path: reason", sorted
+    } cases[] = {
+        {"a folder below", dir.Path(), true, dir / "s", false, "", 0, false, {dir / "a.png"}, {dir / "s: " + denied}},
+        {"a folder two below", dir.Path(), true, dir / "s/t", false, "", 0, false,
+         {dir / "a.png", dir / "s/n.png"}, {dir / "s/t: " + denied}},
+        {"the searched folder", dir.Path(), true, dir.Path(), false, "", 0, false, {}, {dir.Path() + ": " + denied}},
+        {"the searched folder, named with a slash", dir.Path() + "/", false, dir.Path(), false, "", 0, false, {},
+         {dir.Path() + ": " + denied}},
+        {"a folder the search does not go into", dir.Path(), false, dir / "s", false, "", 0, false, {dir / "a.png"},
+         {}},
+        {"a folder in one that can be read but not searched", dir.Path(), true, dir / "s", true, "", 0, false,
+         {dir / "a.png", dir / "s/n.png"}, {dir / "s/t: " + denied}},
+        {"the same, the listing giving no types", dir.Path(), true, dir / "s", true, "", 0, true, {dir / "a.png"},
+         {dir / "s/n.png: " + denied, dir / "s/t: " + denied}},
+        {"the same, not recursive: only a name that matches", dir / "s", false, dir / "s", true, "", 0, true, {},
+         {dir / "s/n.png: " + denied}},
+        {"a listing failing after its first entry", dir.Path(), true, "", false, dir / "s/t", 1, false,
+         {dir / "a.png", dir / "s/n.png", dir / "s/t/deep.png"}, {dir / "s/t: " + failed}},
+        {"a listing failing at its first entry", dir.Path(), true, "", false, dir / "s/t", 0, false,
+         {dir / "a.png", dir / "s/n.png"}, {dir / "s/t: " + failed}},
+        {"the searched folder's opening failing", dir.Path(), true, "", false, dir.Path(), -1, false, {},
+         {dir.Path() + ": " + failed}},
+        {"a folder that is not there", dir / "missing", true, "", false, "", 0, false, {}, {}},
+        {"a file searched as a folder", dir / "a.png", true, "", false, "", 0, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListingFaults faults;
+        if (!c.failing.empty()) faults.Fail(c.failing, EIO, c.after);
+        if (c.untyped) faults.Untyped();
+        if (!c.closed.empty()) {
+            ASSERT_EQ(chmod(c.closed.c_str(), c.read_only ? 0444 : 0), 0);
+        }
+        std::vector<std::string> found = Find(c.searched, "*.png", c.recursive);
+        if (!c.closed.empty()) {
+            ASSERT_EQ(chmod(c.closed.c_str(), 0777), 0);
+        }
+        std::vector<std::string> noted;
+        const nArray<ZKFileSystem::UnlistedFolder>& unlisted = ZKI_GetUnlistedFolders();
+        for (int i = 0; i < unlisted.count; ++i)
+            noted.push_back(std::string(unlisted.items[i].path.c_str()) + ": " + unlisted.items[i].reason.c_str());
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(Sorted(noted), c.noted);
+    }
+    ListingFaults faults;
+    faults.Fail(dir / "s", EIO);
+    Find(dir.Path(), "*.png", true);
+    ASSERT_EQ(ZKI_GetUnlistedFolders().count, 1);
+    Find(dir.Path(), "*.png", false);
+    EXPECT_EQ(ZKI_GetUnlistedFolders().count, 0) << "a later search that lists everything";
+    Find(dir.Path(), "*.png", true);
+    ASSERT_EQ(ZKI_GetUnlistedFolders().count, 1);
+    Find(dir.Path(), "%", true);
+    EXPECT_EQ(ZKI_GetUnlistedFolders().count, 0) << "a later search refused for its wildcards";
 }
 
 TEST_F(Listing, EmptyInputGivesAnEmptyListNeverNull) {

@@ -85,6 +85,28 @@ bool CompilesWithGlslang(int target, ShaderType stage, const char* text, std::st
     return RunGlslang("", {path}, messages);
 }
 
+bool CompilesWithinES2Limits(ShaderType stage, const char* text, std::string* messages) {
+    const char* root = getenv("ZK_SOURCE_DIR");
+    std::string limits = std::string(root && *root ? root : ".") + "/tools/shader-tool/essl20-limits.conf";
+    std::string path;
+    if (!WriteStageFile(ESSL20, stage, text, &path, messages)) return false;
+    return RunGlslang(limits, {path}, messages);
+}
+
+bool AllCompileWithGlslang(int target, const std::vector<std::pair<ShaderType, std::string>>& texts,
+                           std::string* messages) {
+    std::vector<std::string> paths;
+    for (const auto& text : texts) {
+        std::string path;
+        if (!WriteStageFile(target, text.first, text.second.c_str(), &path, messages)) {
+            for (const std::string& written : paths) unlink(written.c_str());
+            return false;
+        }
+        paths.push_back(path);
+    }
+    return paths.empty() || RunGlslang("", paths, messages);
+}
+
 bool LinksWithGlslang(int target, const char* vertexText, const char* pixelText, std::string* messages) {
     std::string vertex;
     std::string pixel;

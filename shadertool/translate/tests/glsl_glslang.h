@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shadertool/frontend/shader_info.h"
 
@@ -16,6 +18,18 @@ const char* GLSLVersionLine(int target);
 // True when the compiler accepts the text; `messages` gets its output. Fails
 // with a message when the compiler cannot be run.
 bool CompilesWithGlslang(int target, ShaderType stage, const char* text, std::string* messages);
+
+// The same for an ESSL20 text within OpenGL ES 2.0's minimum limits, which
+// glslangValidator checks with the project's limits file
+// (tools/shader-tool/essl20-limits.conf): loops of the one form and the
+// indexes those limits allow.
+bool CompilesWithinES2Limits(ShaderType stage, const char* text, std::string* messages);
+
+// True when each text compiles on its own, all in one run of the compiler
+// (which a text at a time costs); `messages` gets its output, which names
+// the file of each text it refuses.
+bool AllCompileWithGlslang(int target, const std::vector<std::pair<ShaderType, std::string>>& texts,
+                           std::string* messages);
 
 // True when the two stages also link ("-l"): what the vertex stage passes on
 // matches what the pixel stage reads, name by name and type by type.

@@ -287,6 +287,53 @@ TEST(GLSLSnippets, DeclareGlobalsAndArrays) {
     CHECK_SNIPPETS(cases);
 }
 
+// ES 1.00 has no array constructors: an array's initializer list becomes
+// assignments after its declaration. The names the list declares after the
+// array are declared after those; such a declaration standing as a branch
+// or a loop body goes in braces with them; an array declared so in a for
+// header goes before the loop, in braces that end its scope with the loop,
+// and the names after it stay the loop's own. The other dialects keep the
+// declarations as the source has them.
+TEST(GLSLSnippets, KeepTheAssignmentsOfAnES100ArrayInitializerInItsDeclarationsPlace) {
+    const char* later = "float a[2] = {3.0, 4.0}, b = a[1], c;\nc = b;\noutput.uv.x = a[0] + c;";
+    const char* ints = "int a[2] = {1, 2}, b = 3;\nint d[1] = {b}, e = d[0];\noutput.uv.x = float(a[1] + e);";
+    const char* loop = "float n = 0.0;\nfor (float a[2] = {3.0, 4.0}; n < 1.5; n += 1.0)\n\toutput.uv.x += a[1];";
+    const char* counter = "for (float a[2] = {3.0, 4.0}, k = 0.0; k < 2.0; k += 1.0)\n\toutput.uv.x += a[1] * k;";
+    const char* branch = "if (input.position.x > 0.0)\n\tfloat a[2] = {3.0, 4.0};\nelse\n\tfloat a[1] = {1.0};";
+    const char* body = "for (int k = 0; k < 2; k++)\n\tint a[2] = {k, 1};";
+    const char* nested = "float n = 0.0;\nif (input.position.x > 0.0)\n\tfor (float a[2] = {3.0, 4.0}; n < 1.5; n += 1.0)\n\t\tn += a[1];";
+    const char* scope = "float n = 0.0;\nfor (float floor[2] = {1.0, 2.0}; n < 1.0; n += 1.0)\n\tn += floor[0];\n"
+                        "output.uv.x = floor(2.5);";
+    const Snippet cases[] = {
+        {"names after the array", ESSL20, kVertex, later, "\tfloat a[2];\n\ta[0] = 3.0;\n\ta[1] = 4.0;\n\tfloat b = a[1], c;\n\n\tc = b;\n"},
+        {"names after the array", kAllGL & ~ESSL20, kVertex, later, "\n\t), b = a[1], c;\n"},
+        {"int arrays", ESSL20, kVertex, ints,
+         "\tint a[2];\n\ta[0] = 1;\n\ta[1] = 2;\n\tint b = 3;\n\n\tint d[1];\n\td[0] = b;\n\tint e = d[0];\n"},
+        {"for header", ESSL20, kVertex, loop,
+         "\t{\n\t\tfloat a[2];\n\t\ta[0] = 3.0;\n\t\ta[1] = 4.0;\n\t\tfor (; n < 1.5; n += 1.0)\n\t\t\t_vary_uv.x += a[1];\n\t}\n"},
+        {"for header", kAllGL & ~ESSL20, kVertex, loop, "\tfor (float a[2] = float[]\n"},
+        {"counter after the array", ESSL20, kVertex, counter,
+         "\t{\n\t\tfloat a[2];\n\t\ta[0] = 3.0;\n\t\ta[1] = 4.0;\n\t\tfor (float k = 0.0; k < 2.0; k += 1.0)\n"
+         "\t\t\t_vary_uv.x += a[1] * k;\n\t}\n"},
+        {"counter after the array", kAllGL & ~ESSL20, kVertex, counter, "\n\t), k = 0.0f; k < 2.0f; k += 1.0f)\n"},
+        {"branches", ESSL20, kVertex, branch,
+         "\tif (_in_position.x > 0.0)\n\t{\n\t\tfloat a[2];\n\t\ta[0] = 3.0;\n\t\ta[1] = 4.0;\n\t}\n\telse\n\t{\n"
+         "\t\tfloat a[1];\n\t\ta[0] = 1.0;\n\t}\n"},
+        {"branches", kAllGL & ~ESSL20, kVertex, branch, "\tif (_in_position.x > 0.0f)\n\t\tfloat a[2] = float[]\n"},
+        {"loop body", ESSL20, kVertex, body, "\tfor (int k = 0; k < 2; k++)\n\t{\n\t\tint a[2];\n\t\ta[0] = k;\n\t\ta[1] = 1;\n\t}\n"},
+        {"loop in a branch", ESSL20, kVertex, nested,
+         "\tif (_in_position.x > 0.0)\n\t{\n\t\t{\n\t\t\tfloat a[2];\n\t\t\ta[0] = 3.0;\n\t\t\ta[1] = 4.0;\n"
+         "\t\t\tfor (; n < 1.5; n += 1.0)\n\t\t\t\tn += a[1];\n\t\t}\n\t}\n"},
+        {"scope ends with the loop", kAllGL, kVertex, scope, "floor(2.5"},
+    };
+    CHECK_SNIPPETS(cases);
+    // The counter after the array stays the loop's own declaration, within
+    // ES 2.0's limits on loops.
+    Outcome outcome = Translate(ESSL20, kVertex, counter);
+    std::string messages;
+    EXPECT_TRUE(CompilesWithinES2Limits(kVertex, outcome.text.c_str(), &messages)) << messages << outcome.text;
+}
+
 // A chain of one operator level is written in a loop, not by a recursion as
 // deep as the chain is long: the text is the chain as written, and compiles.
 TEST(GLSLSnippets, WriteLongOperatorChainsWhole) {
@@ -351,6 +398,58 @@ TEST(GLSLSnippets, PassOnlyVaryingsTheDialectCanExpress) {
             EXPECT_NE(outcome.text.find(line), std::string::npos) << where << "\n" << outcome.text;
             std::string messages;
             EXPECT_TRUE(CompilesWithGlslang(c.target, stage, outcome.text.c_str(), &messages)) << where << "\n" << messages;
+        }
+    }
+}
+
+// The ids of vertex inputs, vertex outputs and pixel outputs are written
+// after prefixes of the dialect's own (_in_point), which lift every rule of
+// names but "__", which the prefix keeps: an id that holds it is refused,
+// with its kind, in each stage whose text names it.
+TEST(GLSLSnippets, WriteIdsAfterPrefixesAndRefuseThoseWithTwoUnderscores) {
+    struct Case {
+        const char* label;
+        // The ids of the position input, of the uv output and of the pixel
+        // output; null keeps the description's.
+        const char* input;
+        const char* output;
+        const char* pixel_output;
+        int targets;
+        ShaderType stage;
+        const char* expected;  // a piece of the text, or the whole log ("%s" is the target)
+        bool error = false;
+    };
+    const Case cases[] = {
+        {"HLSL words", "vector", "point", "SamplerState", kAllGL, kVertex, "_in_vector"},
+        {"HLSL words", "vector", "point", "SamplerState", kAllGL, kVertex, "_vary_point = _in_vector.xy;"},
+        {"HLSL words", "vector", "point", "SamplerState", kGL3, kPixel, "_out_SamplerState = vec4(_vary_point"},
+        {"HLSL words", "vector", "point", "SamplerState", kGL2, kPixel, "gl_FragColor = vec4(_vary_point"},
+        {"GLSL words and macros", "flat", "GL_ES", "gl_Color", kAllGL, kVertex, "_vary_GL_ES = _in_flat.xy;"},
+        {"GLSL words and macros", "flat", "GL_ES", "gl_Color", kGL3, kPixel, "_out_gl_Color = vec4(_vary_GL_ES"},
+        {"two underscores", "a__b", "__LINE__", "c__", kAllGL, kVertex,
+         "Error: vertex input 'a__b' is not supported on target '%s'.\n"
+         "Error: vertex output '__LINE__' is not supported on target '%s'.\n", true},
+        {"two underscores", "a__b", "__LINE__", "c__", kAllGL, kPixel,
+         "Error: vertex output '__LINE__' is not supported on target '%s'.\n"
+         "Error: pixel output 'c__' is not supported on target '%s'.\n", true},
+    };
+    for (const Case& c : cases) {
+        const char* input = c.input ? c.input : "position";
+        const char* output = c.output ? c.output : "uv";
+        const char* pixel_output = c.pixel_output ? c.pixel_output : "color";
+        std::string code =
+            c.stage == kVertex
+                ? std::string("void main()\n{\noutput.screen = input.") + input + ";\noutput." + output + " = input." +
+                      input + ".xy;\n}\n"
+                : std::string("void main()\n{\noutput.") + pixel_output + " = float4(input." + output + ", 0.0, 1.0);\n}\n";
+        Snippet snippet = {c.label, c.targets, c.stage, code.c_str(), c.expected, c.error};
+        for (int target : kGLTargets) {
+            if (!(c.targets & target)) continue;
+            ShaderInfo info = MakeInfo(target);
+            info.vertex_input[0].id = input;
+            info.vertex_output[1].id = output;
+            info.pixel_output[0].id = pixel_output;
+            CheckOutcome(snippet, target, TranslateSnippet(info, target, 0, c.stage, code), CompilesWithGlslang);
         }
     }
 }
@@ -595,6 +694,21 @@ TEST(GLSLSnippets, RefuseNamesGLSLReserves) {
          "snippet.zksl(4:7) error: identifier 'coherent' is not supported.\nsnippet.zksl(5:7) error: identifier 'atomic_uint' is not supported.\n", true},
         {"gl_ prefix", kAllGL, kPixel, "float gl_Depth = 1.0;", "snippet.zksl(4:7) error: identifier 'gl_Depth' is not supported.\n", true},
         {"double underscore", kAllGL, kPixel, "float a__b = 1.0;", "snippet.zksl(4:7) error: identifier 'a__b' is not supported.\n", true},
+        // GLSL keeps names that begin with "GL_" for its compilers' macros,
+        // which would replace the name with their value; a driver may define
+        // any extension's name.
+        {"GL_ prefix", kAllGL, kPixel, "float GL_ES = 1.0;\nfloat GL_FRAGMENT_PRECISION_HIGH = GL_ES;",
+         "snippet.zksl(4:7) error: identifier 'GL_ES' is not supported.\nsnippet.zksl(5:7) error: identifier 'GL_FRAGMENT_PRECISION_HIGH' is not supported.\n", true},
+        {"extension names", kAllGL, kPixel,
+         "float GL_EXT_gpu_shader4 = 1.0;\nfloat GL_ARB_texture_rectangle = 1.0;\nfloat GL_OES_standard_derivatives = 1.0;\n"
+         "float GL_ZK_made_up = 1.0;",
+         "snippet.zksl(4:7) error: identifier 'GL_EXT_gpu_shader4' is not supported.\nsnippet.zksl(5:7) error: identifier 'GL_ARB_texture_rectangle' is not supported.\n"
+         "snippet.zksl(6:7) error: identifier 'GL_OES_standard_derivatives' is not supported.\nsnippet.zksl(7:7) error: identifier 'GL_ZK_made_up' is not supported.\n", true},
+        {"macro prefix on a function and a parameter", kAllGL, kPixel,
+         "float GL_shade(float GL_x)\n{\n\treturn GL_x;\n}\nvoid main()\n{\n\toutput.color = float4(GL_shade(0.5));\n}\n",
+         "snippet.zksl(1:7) error: identifier 'GL_shade' is not supported.\nsnippet.zksl(1:22) error: identifier 'GL_x' is not supported.\n", true},
+        {"names near the macro prefix", kAllGL, kPixel,
+         "float GL = 1.0;\nfloat Gl_ES = GL;\nfloat GLES = Gl_ES;\nfloat my_GL_ES = GLES;\noutput.color *= my_GL_ES;", "float GL = 1.0"},
         {"function and parameter", kAllGL, kPixel,
          "float filter(float varying)\n{\n\treturn varying;\n}\nvoid main()\n{\n\toutput.color = constants.tint * filter(0.5);\n}\n",
          "snippet.zksl(1:7) error: identifier 'filter' is not supported.\nsnippet.zksl(1:20) error: identifier 'varying' is not supported.\n", true},
@@ -628,6 +742,21 @@ TEST(GLSLSnippets, RefuseNamesGLSLReserves) {
          "float _const = 1.0;\nfloat const_tint = _const;\nfloat _smp_albedo = const_tint;\nfloat _facing = _smp_albedo;\n"
          "float _texture = _facing;\nfloat _cond_0 = _texture;\noutput.color *= _cond_0;",
          "float _const = 1.0"},
+    };
+    CHECK_SNIPPETS(cases);
+}
+
+// GLSL's grammar reads a type's name before "(" as a constructor, also at
+// the start of a statement: an expression statement whose text begins with
+// a constructor or a conversion, which the HLSL family puts in parentheses,
+// is written as it stands, and compiles.
+TEST(GLSLSnippets, WriteExpressionStatementsThatBeginWithATypeAsTheyStand) {
+    const Snippet cases[] = {
+        {"conversion", kAllGL, kVertex, "int i = 0;\nfloat(i++);", "\tfloat(i++);\n"},
+        {"member of a constructed vector", kAllGL, kVertex, "int i = 0;\nint2(i++, 1).x;", "\tivec2(i++, 1).x;\n"},
+        {"remainder through mod", kGL2, kVertex, "int i = 0;\ni % 2;", "\tint(mod(float(i), float(2)));\n"},
+        {"for loop's initializer", kAllGL, kVertex, "int i = 0;\nfor (int(i++); i < 3; i++)\n\ti += 1;",
+         "\tfor (int(i++); i < 3; i++)\n"},
     };
     CHECK_SNIPPETS(cases);
 }

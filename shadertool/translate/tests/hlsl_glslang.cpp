@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace ShaderTool {
@@ -62,6 +64,24 @@ bool RunCapturingOutput(const std::string& command, std::string* messages) {
 
 }  // namespace
 
+std::string UndefineGLSLMacros(const std::string& text) {
+    std::string undefined;
+    std::set<std::string> names;
+    auto is_name_character = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = 0; at < text.size();) {
+        if (!is_name_character(text[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && is_name_character(text[end])) ++end;
+        std::string name = text.substr(at, end - at);
+        if (name.compare(0, 3, "GL_") == 0 && names.insert(name).second) undefined += "#undef " + name + "\n";
+        at = end;
+    }
+    return undefined + text;
+}
+
 bool CompilesAsHLSL(int target, ShaderType stage, const char* text, std::string* messages, bool with_tree) {
     char source[] = "/tmp/zk_hlsl_XXXXXX";
     int descriptor = mkstemp(source);
@@ -72,7 +92,7 @@ bool CompilesAsHLSL(int target, ShaderType stage, const char* text, std::string*
     close(descriptor);
     std::string binary = std::string(source) + ".spv";
     bool compiled = false;
-    if (WriteFile(source, target == PSSL ? PSSLNameMacros().c_str() : "", text)) {
+    if (WriteFile(source, target == PSSL ? PSSLNameMacros().c_str() : "", UndefineGLSLMacros(text).c_str())) {
         std::string command = std::string("glslangValidator -D -V -e main -S ") +
                               (stage == PIXEL_SHADER ? "frag" : "vert") +
                               (target == HLSL9 ? " --hlsl-dx9-compatible" : "") + (with_tree ? " -i" : "") + " -o " + binary + " " + source +

@@ -22,6 +22,14 @@ struct PSSLName {
 extern const PSSLName kPSSLNames[];
 extern const int kPSSLNameCount;
 
+// glslangValidator's HLSL front end reads every text with GLSL's macros
+// defined (GL_FRAGMENT_PRECISION_HIGH, and the name of each extension it
+// knows, GL_ARB_texture_rectangle among them), which no HLSL compiler
+// does, so that a name of the text that is one of them reads as its value.
+// The text is given here with every name of it that begins with "GL_"
+// undefined in front (unchanged when it has none).
+std::string UndefineGLSLMacros(const std::string& text);
+
 // True when the text compiles; `messages` receives the validator's output,
 // with the compiled syntax tree when `with_tree` is set ("-i"), in which a
 // call of a function of the text reads "Function Call: name(".

@@ -4,6 +4,7 @@
 // PSSL with its names mapped to HLSL's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -314,6 +315,91 @@ TEST(HLSLSnippets, RefuseNamesTheDialectReserves) {
          "float _const = 1.0f;"},
     };
     CHECK_SNIPPETS(cases);
+}
+
+// The names the compilers define as macros begin with "__", which no name
+// of the source may; GLSL's macros are ordinary names here.
+TEST(HLSLSnippets, RefuseTheCompilersMacroNames) {
+    const Snippet cases[] = {
+        {"predefined macros", kAllHLSL, kPixel, "float __LINE__ = 1.0;\nfloat __FILE__ = __LINE__;",
+         "snippet.zksl(4:7) error: identifier '__LINE__' is not supported.\nsnippet.zksl(5:7) error: identifier '__FILE__' is not supported.\n", true},
+        {"the compilers' own macros", kAllHLSL, kPixel, "float __HLSL_VERSION = 1.0;\nfloat __SHADER_TARGET_MAJOR = 1.0;",
+         "snippet.zksl(4:7) error: identifier '__HLSL_VERSION' is not supported.\nsnippet.zksl(5:7) error: identifier '__SHADER_TARGET_MAJOR' is not supported.\n", true},
+        {"a function and a parameter", kAllHLSL, kPixel,
+         "float __shade(float __x)\n{\n\treturn __x;\n}\nvoid main()\n{\n\toutput.color = float4(__shade(0.5));\n}\n",
+         "snippet.zksl(1:7) error: identifier '__shade' is not supported.\nsnippet.zksl(1:21) error: identifier '__x' is not supported.\n", true},
+        {"names near the prefix and GLSL's macros", kAllHLSL, kPixel,
+         "float a__b = 1.0;\nfloat _x__ = a__b;\nfloat GL_ES = _x__;\nfloat GL_EXT_gpu_shader4 = GL_ES;\n"
+         "output.color *= GL_EXT_gpu_shader4;",
+         "float a__b = 1.0f;"},
+    };
+    CHECK_SNIPPETS(cases);
+}
+
+// An id of a vertex input, vertex output or pixel output stands as it is in
+// the stage structures ("float4 point : COLOR0;"), where a word the dialect
+// reserves is no member name: such an id is refused, with its kind, on
+// each target and in each stage whose text writes it.
+TEST(HLSLSnippets, RefuseIdsTheStageStructuresCannotHold) {
+    struct Case {
+        const char* label;
+        // The ids of the position input, of the COLOR output and of the
+        // pixel output; null keeps the description's.
+        const char* input;
+        const char* output;
+        const char* pixel_output;
+        int targets;
+        ShaderType stage;
+        const char* expected;  // a piece of the text, or the whole log ("%s" is the target)
+        bool error = false;
+    };
+    const Case cases[] = {
+        {"vertex output", nullptr, "point", nullptr, kAllHLSL, kVertex,
+         "Error: vertex output 'point' is not supported on target '%s'.\n", true},
+        {"vertex output", nullptr, "point", nullptr, kAllHLSL, kPixel,
+         "Error: vertex output 'point' is not supported on target '%s'.\n", true},
+        {"vertex input", "vector", nullptr, nullptr, kAllHLSL, kVertex,
+         "Error: vertex input 'vector' is not supported on target '%s'.\n", true},
+        {"pixel output", nullptr, nullptr, "SamplerState", kAllHLSL, kPixel,
+         "Error: pixel output 'SamplerState' is not supported on target '%s'.\n", true},
+        {"each kind", "line", "triangle", "centroid", kAllHLSL, kVertex,
+         "Error: vertex input 'line' is not supported on target '%s'.\n"
+         "Error: vertex output 'triangle' is not supported on target '%s'.\n", true},
+        {"each kind", "line", "triangle", "centroid", kAllHLSL, kPixel,
+         "Error: vertex output 'triangle' is not supported on target '%s'.\n"
+         "Error: pixel output 'centroid' is not supported on target '%s'.\n", true},
+        {"a sized type name", nullptr, "half4", nullptr, kAllHLSL, kVertex,
+         "Error: vertex output 'half4' is not supported on target '%s'.\n", true},
+        {"a macro's prefix", "__LINE__", nullptr, nullptr, kAllHLSL, kVertex,
+         "Error: vertex input '__LINE__' is not supported on target '%s'.\n", true},
+        {"a word of one dialect", nullptr, nullptr, "RegularBuffer", PSSL, kPixel,
+         "Error: pixel output 'RegularBuffer' is not supported on target '%s'.\n", true},
+        {"a word of one dialect", nullptr, nullptr, "RegularBuffer", HLSL9 | HLSL11, kPixel,
+         "\tfloat4 RegularBuffer : "},
+        {"ordinary ids", "points", "GL_ES", "a__b", kAllHLSL, kVertex,
+         "\tfloat4 points : POSITION;\n"},
+        {"ordinary ids", "points", "GL_ES", "a__b", kAllHLSL, kVertex,
+         "\tfloat4 GL_ES : COLOR0;\n"},
+        {"ordinary ids", "points", "GL_ES", "a__b", kAllHLSL, kPixel,
+         "\toutput.a__b = input.GL_ES;\n"},
+    };
+    for (const Case& c : cases) {
+        const char* input = c.input ? c.input : "position";
+        const char* output = c.output ? c.output : "shade";
+        const char* pixel_output = c.pixel_output ? c.pixel_output : "color";
+        ShaderInfo info = MakeInfo();
+        info.vertex_input[0].id = input;
+        info.vertex_output[2].id = output;
+        info.pixel_output[0].id = pixel_output;
+        std::string code =
+            c.stage == kVertex
+                ? std::string("void main()\n{\noutput.screen = input.") + input + ";\noutput.uv = input." + input +
+                      ".xy;\noutput." + output + " = input." + input + ";\n}\n"
+                : std::string("void main()\n{\noutput.") + pixel_output + " = input." + output + ";\n}\n";
+        Snippet snippet = {c.label, c.targets, c.stage, code.c_str(), c.expected, c.error};
+        for (int target : kHLSLTargets)
+            if (c.targets & target) CheckOutcome(snippet, target, TranslateSnippet(info, target, 0, c.stage, code));
+    }
 }
 
 // The names a text declares of its own: every name that begins with "_"
@@ -1019,6 +1105,96 @@ TEST(HLSLSnippets, RunConditionalOperandsWithSideEffectsOnlyWhenTheResultNeedsTh
     CheckConditionalCases(cases, sizeof(cases) / sizeof(cases[0]));
 }
 
+// A call has a side effect when its function writes a global, also an
+// element or a member of one, or calls such a function at any depth: every
+// caller of it is marked, also one called after a caller marked already.
+TEST(HLSLSnippets, FindTheSideEffectsOfCalledFunctions) {
+    const char* globals =
+        "int hits[2];\nint2 pair;\n"
+        "bool mark()\n{\n\thits[1] += 1;\n\treturn true;\n}\n"
+        "bool touch()\n{\n\tpair.y = 1;\n\treturn true;\n}\n"
+        "bool note()\n{\n\t(hits[0]) = 1;\n\treturn true;\n}\n"
+        // h writes a global; g and f reach it through calls.
+        "bool h()\n{\n\tcalls += 1;\n\treturn true;\n}\n"
+        "bool g()\n{\n\treturn h();\n}\n"
+        "bool f()\n{\n\treturn g();\n}\n"
+        // a writes a global itself and calls h; b only calls h, after a.
+        "bool a()\n{\n\tcalls += 2;\n\treturn h();\n}\n"
+        "bool b()\n{\n\treturn h();\n}\n"
+        // Writes its own local array only.
+        "bool own()\n{\n\tint local[2];\n\tlocal[1] = 1;\n\treturn local[1] > 0;\n}\n";
+    const ConditionalCase cases[] = {
+        {"element of a global array", globals, "bool r = c && mark();", "\tbool _cond_0 = c;\n\tif (_cond_0)\n\t\t_cond_0 = mark();\n"},
+        {"member of a global vector", globals, "bool r = c && touch();", "\tbool _cond_0 = c;\n\tif (_cond_0)\n\t\t_cond_0 = touch();\n"},
+        {"global in parentheses", globals, "bool r = c && note();", "\tbool _cond_0 = c;\n\tif (_cond_0)\n\t\t_cond_0 = note();\n"},
+        {"two calls deep", globals, "bool r = c && f();", "\tbool _cond_0 = c;\n\tif (_cond_0)\n\t\t_cond_0 = f();\n"},
+        {"caller after a marked caller", globals, "bool r = c && b();", "\tbool _cond_0 = c;\n\tif (_cond_0)\n\t\t_cond_0 = b();\n"},
+        {"local array", globals, "bool r = c && own();", "\tbool r = c && own();\n"},
+    };
+    CheckConditionalCases(cases, sizeof(cases) / sizeof(cases[0]));
+}
+
+// A for loop's variable ends with the loop, whichever part of its header is
+// written as statements: the product after the loop calls mul() as it does
+// after the loop written as it stands.
+TEST(HLSLSnippets, EndTheScopeOfASplitLoopsVariableWithTheLoop) {
+    const char* after = "\nfloat4 p = input.position;\np = p * constants.world;";
+    const char* loops[] = {
+        "for (int mul = c ? i++ : 0; mul < 2; mul++)\n\tj++;",
+        "for (int mul = 0; mul < 2 && tick(); mul++)\n\tj++;",
+        "for (int mul = 0; mul < 2; mul += (c && i++ > 0) ? 1 : 1)\n\tj++;",
+        "for (int mul = 0; mul < 2; mul++)\n\tj++;",
+    };
+    for (const char* loop : loops) {
+        std::string statements = std::string(loop) + after;
+        ConditionalCase c = {loop, nullptr, statements.c_str(), "\tp = mul(p, _const_world);\n"};
+        CheckConditionalCases(&c, 1);
+    }
+}
+
+// An HLSL reader takes a statement that begins with a type's name for a
+// declaration ("'declaration' : Expected"): an expression statement whose
+// text begins with a constructor or a conversion, from the source, from a
+// rewrite, or from a split operator's branch, is written in parentheses.
+// Every other text stays as it was.
+TEST(HLSLSnippets, WriteExpressionStatementsThatBeginWithATypeInParentheses) {
+    const ConditionalCase cases[] = {
+        {"conversion", nullptr, "float(i++) > 0.5;", "\t(float(i++) > 0.5f);\n"},
+        {"constructor", nullptr, "int(i++);", "\t(int(i++));\n"},
+        {"member of a constructed vector", nullptr, "int2(i++, 1).x;", "\t(int2(i++, 1).x);\n"},
+        {"bone indices read through their cast", nullptr, "input.bones.x + i++;", "\t(int4(input.bones).x + i++);\n"},
+        {"sign, whose result is converted", nullptr, "sign(float(i++));", "\t(float(sign(float(i++))));\n"},
+        {"for loop's initializer", nullptr, "for (int(i++); i < 3; i++)\n\tj++;", "\tfor ((int(i++)); i < 3; i++)\n"},
+        {"branch of a split ||", nullptr, "c || float(i++) > 0.5;", "\tif (!c)\n\t\t(float(i++) > 0.5f);\n"},
+        {"branch of a split ?:", nullptr, "c ? i++ : int(i);", "\tif (c)\n\t\ti++;\n\telse\n\t\t(int(i));\n"},
+        {"split loop step", nullptr, "for (int m = 0; m < 3; c ? m++ : int(m++))\n\tj++;",
+         "\t\tif (_cond_0)\n\t\t{\n\t\t\tif (c)\n\t\t\t\tm++;\n\t\t\telse\n\t\t\t\t(int(m++));\n\t\t}\n"},
+        {"split loop initializer", nullptr, "for (c ? i++ : int(i++); i < 3; i++)\n\tj++;",
+         "\t{\n\t\tif (c)\n\t\t\ti++;\n\t\telse\n\t\t\t(int(i++));\n\t\tfor (; i < 3; i++)\n"},
+        // What does not begin with a type's name is written as before.
+        {"type inside", nullptr, "i++ + int(1.5);\ntick();\nj = int(1.5);", "\ti++ + int(1.5f);\n\ttick();\n\tj = int(1.5f);\n"},
+        {"parentheses of the source", nullptr, "(float(i++));", "\t(float(i++));\n"},
+        {"product written with mul", nullptr, "float4(input.position) * constants.world;",
+         "\tmul(float4(input.position), _const_world);\n"},
+        {"cast", nullptr, "float4(float(i++));", "\t(float4)(float(i++));\n"},
+        {"declaration", nullptr, "int k = int(1.5);", "\tint k = int(1.5f);\n"},
+    };
+    CheckConditionalCases(cases, sizeof(cases) / sizeof(cases[0]));
+    // HLSL9 declares an int constant with a float type and reads it through
+    // a cast of its own type; the dialects with a constant buffer do not.
+    ShaderInfo info = MakeInfo();
+    AddConstant(info.vertex_constants, "steps", Type::Scalar(TYPE_INT));
+    const Snippet constants[] = {
+        {"int constant", HLSL9, kVertex, "int i = 0;\nconstants.count.x + i++;", "\t(int4(_const_count).x + i++);\n"},
+        {"int constant", kObjects, kVertex, "int i = 0;\nconstants.count.x + i++;", "\t_const_count.x + i++;\n"},
+        {"int scalar constant", HLSL9, kVertex, "int i = 0;\nconstants.steps + i++;", "\t(int1(_const_steps) + i++);\n"},
+        {"int scalar constant", kObjects, kVertex, "int i = 0;\nconstants.steps + i++;", "\t_const_steps + i++;\n"},
+    };
+    for (const Snippet& c : constants)
+        for (int target : kHLSLTargets)
+            if (c.targets & target) CheckOutcome(c, target, TranslateWith(info, target, 0, c.stage, c.code));
+}
+
 // A global variable's initializer has no place for statements: such an
 // operator there is refused, at its place, naming it and the target.
 TEST(HLSLSnippets, RefuseConditionalOperandsWithSideEffectsInGlobalInitializers) {
@@ -1053,17 +1229,39 @@ TEST(HLSLSnippets, RefuseConditionalOperandsWithSideEffectsInGlobalInitializers)
 
 // Each operand that runs before a split one is hoisted in front of it,
 // nested as deep as the chain is long: a chain too long is refused as
-// nested too deeply rather than overflow the stack.
+// nested too deeply rather than overflow the stack, once, at the statement
+// (the "=" of the declaration, the "if" condition's operator), not at a
+// variable the walk has reached (its place is its declaration's).
 TEST(HLSLSnippets, RefuseConditionalOperandsNestedTooDeeply) {
-    std::string sum = "int k = 0";
-    for (int i = 0; i < 1200; ++i) sum += " + (c ? i++ : 0)";
-    sum += ";";
-    ConditionalCase deep = {"deep", nullptr, sum.c_str(), ""};
-    for (int target : kHLSLTargets) {
-        Outcome outcome = TranslateSnippet(MakeInfo(), target, 0, kVertex, ConditionalSource(deep));
-        ASSERT_TRUE(outcome.parsed) << outcome.log;
-        EXPECT_FALSE(outcome.translated);
-        EXPECT_EQ(Occurrences(outcome.log, "error: expression is nested too deeply.\n"), 1) << outcome.log;
+    // 1,000 operands reach the depth at a condition's variable.
+    std::string sum = "0";
+    for (int i = 0; i < 1000; ++i) sum += " + (c ? i++ : 0)";
+    std::string longer_sum = sum;
+    for (int i = 0; i < 200; ++i) longer_sum += " + (c ? i++ : 0)";
+    struct Deep {
+        std::string statements;
+        const char* place;  // the text at the place named
+    };
+    const Deep cases[] = {
+        {"int k = " + sum + ";", "= 0 + "},
+        {"int k = " + longer_sum + ";", "= 0 + "},
+        {"int k = 1;\nk = " + sum + ";", "= 0 + "},
+        {"if (" + sum + " > 0)\n\tj = 1;", "> 0)"},
+        {"for (int m = 0; m < 2; m += " + sum + ")\n\tj++;", "+= 0 + "},
+    };
+    for (const Deep& c : cases) {
+        ConditionalCase deep = {"deep", nullptr, c.statements.c_str(), ""};
+        std::string source = ConditionalSource(deep);
+        size_t at = source.find(c.place);
+        size_t line_start = source.rfind('\n', at) + 1;
+        std::string place = std::to_string(std::count(source.begin(), source.begin() + at, '\n') + 1) + ":" +
+                            std::to_string(at - line_start + 1);
+        for (int target : kHLSLTargets) {
+            Outcome outcome = TranslateSnippet(MakeInfo(), target, 0, kVertex, source);
+            ASSERT_TRUE(outcome.parsed) << outcome.log;
+            EXPECT_FALSE(outcome.translated);
+            EXPECT_EQ(outcome.log, "snippet.zksl(" + place + ") error: expression is nested too deeply.\n");
+        }
     }
 }
 

@@ -267,6 +267,31 @@ TEST(TranslatorTranslate, ErrorLeavesNoAssembledText) {
     EXPECT_TRUE(translator.Prototypes().IsEmpty());
 }
 
+// A translator serves one tree after another (a file's stages, then the
+// next file): the functions and the variables in scope of one tree are
+// forgotten by the next, whose global `shade` and call of `floor` meet no
+// function or variable of those names.
+TEST(TranslatorTranslate, TheNamesOfOneTreeAreGoneForTheNext) {
+    Log log;
+    TestTranslator translator(log);
+    ShaderInfo info;
+    Type scalar = TreeBuilder::Float();
+    TreeBuilder t;
+    AggregateNode* first = t.List({
+        t.Decl(scalar, {t.Sym("floor", scalar)}),
+        t.Function(scalar, "shade", {t.Sym("x", scalar)}, t.Block({t.Jump(OP_RETURN, t.Sym("x"))})),
+        t.Function(Type::Void(), "main", {}, t.Block({})),
+    });
+    AggregateNode* second = t.List({
+        t.Decl(scalar, {t.Sym("shade", scalar)}),
+        t.Function(Type::Void(), "main", {},
+                   t.Block({t.Op(OP_ASSIGN, t.Sym("shade"), t.BuiltIn("floor", OP_FLOOR, {t.Lit("1.5f")}))})),
+    });
+    ASSERT_TRUE(translator.Translate(info, GLSL21, 0, PIXEL_SHADER, first)) << log.text.c_str();
+    EXPECT_TRUE(translator.Translate(info, GLSL21, 0, PIXEL_SHADER, second));
+    EXPECT_STREQ(log.text.c_str(), "");
+}
+
 // A declaration list as the whole root, as a stage of declarations only.
 TEST(TranslatorTranslate, AcceptsDeclarationRoot) {
     TreeBuilder t;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/runtime/tests/core_fixture.h"
 #include "engine/storage/database_manager.h"
 #include "engine/storage/filesystem.h"
+#include "engine/storage/tests/listing_faults.h"
 #include "tools/shader-tool/command_line.h"
 
 namespace {
@@ -224,6 +226,90 @@ TEST_F(CommandLineTest, TranslatedFilesLeaveNoDatabaseBehind) {
     EXPECT_EQ(exitCode, 1) << output;
     EXPECT_NE(output.find("2 of 5 Shader XML(s) were translated successfully."), std::string::npos) << output;
     EXPECT_EQ(zk_dman.databases.count, before);
+}
+
+// A folder of the input that cannot be listed, at any depth, or whose
+// listing fails partway, is named on a line of its own with the system's
+// reason, whether failures only are printed or not, and the run fails;
+// the files that could be listed are translated (once such a folder was
+// passed over without a word, and the run said every file was done). At
+// the searched folder itself the line comes before the refusal of the
+// input, with the usage. A folder the run does not go into is not listed.
+TEST_F(CommandLineTest, AFolderThatCannotBeListedIsNamedAndFailsTheRun) {
+    const std::string quad = std::string(previous_) + "/tests/data/shader-tool/good/quad.xml";
+    ASSERT_EQ(std::system(("mkdir -p t/one/two && cp '" + quad + "' t/a.xml && cp '" + quad + "' t/one/b.xml && cp '" +
+                           quad + "' t/one/two/c.xml")
+                              .c_str()),
+              0);
+    BoundByPermissions bound;
+    ASSERT_TRUE(bound.held);
+    const std::string refused = "Path 't' is not a directory or does not contain Shader XML files.\n\n";
+    struct Case {
+        const char* what;
+        bool recursive;
+        std::string closed;   // a folder without permissions
+        std::string failing;  // a folder whose listing fails with EIO
+        int after;            // ... after that many entries
+        std::string lines;
+        std::vector<std::string> translated;  // empty: the input is refused
+    } cases[] = {
+        {"a folder below", true, "t/one", "", 0, "Cannot list 't/one': Permission denied.\n", {"t/a.xml"}},
+        {"a folder two below", true, "t/one/two", "", 0, "Cannot list 't/one/two': Permission denied.\n",
+         {"t/a.xml", "t/one/b.xml"}},
+        {"a listing failing after its first entry", true, "", "t/one/two", 1,
+         "Cannot list 't/one/two': Input/output error.\n", {"t/a.xml", "t/one/b.xml", "t/one/two/c.xml"}},
+        {"the searched folder", true, "t", "", 0, "Cannot list 't': Permission denied.\n", {}},
+        {"the searched folder's listing failing at once", false, "", "t", 0,
+         "Cannot list 't': Input/output error.\n", {}},
+        {"a folder the run does not go into", false, "t/one", "", 0, "", {"t/a.xml"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListingFaults faults;
+        if (!c.failing.empty()) faults.Fail(c.failing, EIO, c.after);
+        if (!c.closed.empty()) {
+            ASSERT_EQ(chmod(c.closed.c_str(), 0), 0);
+        }
+        for (bool quiet : {false, true}) {
+            SCOPED_TRACE(quiet ? "failures only" : "everything");
+            std::vector<std::string> arguments = {"-t", "GLSL21", "-dSCALE=0.5", "-o", "out"};
+            if (c.recursive) arguments.push_back("-r");
+            if (quiet) arguments.push_back("--print-failures-only");
+            arguments.push_back("t");
+            int exitCode = -1;
+            std::string output = Run(arguments, &exitCode);
+            EXPECT_EQ(exitCode, c.lines.empty() ? 0 : 1) << output;
+            if (c.translated.empty()) {
+                EXPECT_EQ(output, kBanner + c.lines + refused + (quiet ? "" : Usage()));
+                continue;
+            }
+            std::string apart = c.lines.empty() ? "" : "\n";
+            if (quiet) {
+                EXPECT_EQ(output, kBanner + c.lines + apart);
+                continue;
+            }
+            EXPECT_EQ(output.rfind(kBanner + c.lines + apart, 0), 0u) << output;
+            for (const char* file : {"t/a.xml", "t/one/b.xml", "t/one/two/c.xml"}) {
+                bool expected = std::find(c.translated.begin(), c.translated.end(), file) != c.translated.end();
+                EXPECT_EQ(output.find("Translating Shader XML '" + std::string(file) + "'") != std::string::npos,
+                          expected)
+                    << file;
+            }
+            std::string summary = std::to_string(c.translated.size()) + " of " + std::to_string(c.translated.size()) +
+                                  " Shader XML(s) were translated successfully.\n\n";
+            EXPECT_EQ(output.size() - output.rfind(summary), summary.size()) << output;
+        }
+        if (!c.closed.empty()) {
+            ASSERT_EQ(chmod(c.closed.c_str(), 0777), 0);
+        }
+    }
+    // A request for the usage translates nothing, but the folder was still
+    // left out.
+    ASSERT_EQ(chmod("t/one", 0), 0);
+    int exitCode = -1;
+    EXPECT_EQ(Run({"-h", "-r", "t"}, &exitCode), kBanner + "Cannot list 't/one': Permission denied.\n\n" + Usage());
+    EXPECT_EQ(exitCode, 1);
+    ASSERT_EQ(chmod("t/one", 0777), 0);
 }
 
 TEST(Usage, FitsEightyColumnsAndKeepsItsLayout) {

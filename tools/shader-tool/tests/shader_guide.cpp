@@ -75,6 +75,10 @@ Probe& Probe::PixelCode(const char* code) {
     pixel_code = code;
     return *this;
 }
+Probe& Probe::PixelCodeUnended() {
+    pixel_code_ended = false;
+    return *this;
+}
 Probe& Probe::ExtraArray(const char* name, const char* nodes) {
     arrays += std::string("  <array id=\"") + name + "\">" + nodes + "</array>\n";
     return *this;
@@ -111,7 +115,8 @@ std::string Probe::Xml(const std::string& shown) const {
     xml += Array("pixel_output", pixel_output);
     xml += arrays;
     xml += "  <array id=\"sources\">\n    <node type=\"vertex\"><![CDATA[\n" + vertex_code +
-           "]]></node>\n    <node type=\"pixel\"><![CDATA[\n" + pixel_code + "]]></node>\n  </array>\n</root>\n";
+           "]]></node>\n    <node type=\"pixel\"><![CDATA[\n" + pixel_code + (pixel_code_ended ? "]]>" : "") +
+           "</node>\n  </array>\n</root>\n";
     return ReplaceAll(xml, "$", shown);
 }
 
@@ -217,11 +222,15 @@ struct ProbeResult {
     std::string log;          // the whole log
 };
 
+// The XML reader's complaint goes on, after the reason and the line, with
+// the file's path (a temporary one here) and an excerpt of several lines:
+// the reason and the line are kept.
 std::string FirstMessage(const std::string& log) {
     std::istringstream lines(log);
     std::string line;
     std::string previous;
     while (std::getline(lines, line)) {
+        if (line.rfind("Parsing error (", 0) == 0) return line.substr(0, line.find(" in XML '"));
         if (line.rfind("Error: ", 0) == 0) return line.substr(7);
         size_t located = line.find(") error: ");
         if (located != std::string::npos) return line.substr(located + 9);

@@ -48,6 +48,8 @@ public:
     Probe& PixelOutput(const char* nodes);
     Probe& VertexCode(const char* code);
     Probe& PixelCode(const char* code);
+    // The pixel code's character data left without the "]]>" that ends it.
+    Probe& PixelCodeUnended();
     // A further array after the others (one the reader may not know).
     Probe& ExtraArray(const char* name, const char* nodes);
     // A file beside the Shader XML, for the code to include.
@@ -74,6 +76,7 @@ private:
     std::string pixel_output = "<node id=\"color\"/>";
     std::string vertex_code = "void main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n}\n";
     std::string pixel_code = "void main()\n{\n    output.color = float4(input.uv, 0.0, 1.0);\n}\n";
+    bool pixel_code_ended = true;
     std::string arrays;
     std::vector<std::pair<std::string, std::string>> files;
 };

@@ -258,6 +258,14 @@ GuideText MakeGuideText() {
          Probe().PixelCode(kPixelStatement)},
         {"a name that is an HLSL word (`sampler`, `float4x3`, `half`, ...: see below)", "float sampler = 0.5;",
          Probe().PixelCode(kPixelStatement)},
+        {"a name that begins like a macro of GLSL's compilers (`GL_ES`)", "float GL_ES = 0.5;",
+         Probe().PixelCode(kPixelStatement)},
+        {"an id of a vertex input, vertex output or pixel output that is an HLSL word (`point`)",
+         "<node id=\"point\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>",
+         Probe()
+             .VertexOutput("<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>$")
+             .VertexCode("void main()\n{\n    output.position = input.position;\n    output.point = input.uv;\n}\n")
+             .PixelCode("void main()\n{\n    output.color = float4(input.point, 0.0, 1.0);\n}\n")},
     };
 
     const int ESSL20_ONLY = ShaderTool::ESSL20;
@@ -265,6 +273,20 @@ GuideText MakeGuideText() {
     const int GLSL31_ONLY = ShaderTool::GLSL31;
     const int HLSL9_ONLY = ShaderTool::HLSL9;
     text.messages = {
+        {"<node id=\"color/>", 0,
+         "The file is no well-formed XML. The reader stops at the first fault, says what it expected there and "
+         "the line where it noticed, which may lie past the mistake (here the quote missing after `color` is "
+         "noticed in the next array), then shows the text from there on. Look at that line and the lines above "
+         "it.",
+         Probe().PixelOutput("$")},
+        {"output.color = float4(w[k[0]]>0.5 ? 1.0 : 0.0);", 0,
+         "The code stands in XML character data, which ends at the first `]]>`: here the one in `w[k[0]]>`, so "
+         "the rest of the code reads as XML. Never write `]]>` in code; a blank is enough: `w[k[0]] > 0.5`.",
+         Probe().PixelCode("void main()\n{\n    int k[2] = {1, 0};\n    float w[2] = {0.25, 0.75};\n    $\n}\n")},
+        {"(a stage's code without the `]]>` that ends it)", 0,
+         "The `<![CDATA[` before a stage's code has no `]]>` after it: end the code with `]]>` before its "
+         "`</node>`.",
+         Probe().PixelCodeUnended()},
         {"<node id=\"uv1\" semantic=\"TEXTURE_COORDINATE_1\"/>", 0,
          "The vertex inputs' semantics together make none of the vertex formats (here: no format has "
          "TEXTURE_COORDINATE_1). Use one of the formats' sets of semantics.",
@@ -316,6 +338,10 @@ GuideText MakeGuideText() {
          Probe()
              .File("lighting.zksl", "#include \"lighting.zksl\"\n")
              .PixelCode("$\nvoid main()\n{\n    output.color = float4(1.0);\n}\n")},
+        {"#include \"common/lighting.zksl\"", 0,
+         "No file at that path, which is taken from the folder of the file that includes it (for a stage's code, "
+         "the Shader XML's), not from the folder the tool is run in.",
+         Probe().PixelCode("$\nvoid main()\n{\n    output.color = float4(1.0);\n}\n")},
         {"float4 c = texture2D(texture.image, input.uv);", 0,
          "ZKSL has its own names for what the target languages spell differently: `sampleTexture`, `lerp`, "
          "`frac`, `atan2`, `rsqrt`.",
@@ -349,6 +375,12 @@ GuideText MakeGuideText() {
          "A swizzle takes its letters from one set, `xyzw` or `rgba`; `xg` mixes the two. Write `.xy` or `.rg`. "
          "The same message comes for a letter the vector does not have (`input.uv.z`).",
          Probe().PixelCode(kPixelStatement)},
+        {"input.uv = input.uv * 2.0;", 0,
+         "Here in the vertex stage, whose inputs are read only, as are the constants, `const` variables and the "
+         "special inputs: copy the value into a variable of your own and change that (`float2 uv = input.uv * "
+         "2.0;`). In the pixel stage the GL family refuses writing an input too (\"writing to 'input.uv' is not "
+         "supported.\"), though the HLSL family takes it: copy it there as well.",
+         Probe().VertexCode(kVertexStatement)},
         {"float2 v = float2(input.uv, 1.0);", 0,
          "A constructor, which the message calls a function, takes as many components as its type holds, or a "
          "single scalar for all of them (`float4(1.0)`): here three for a `float2`. Leave out what is too many, "
@@ -360,6 +392,11 @@ GuideText MakeGuideText() {
          Probe().PixelConstants("<node id=\"rotation\" type=\"FLOAT3X3\"/>").PixelCode(kPixelStatement)},
         {"float r = input.uv.x % 0.5;", 0, "`%` takes ints; for floats write `x - y * floor(x / y)`.",
          Probe().PixelCode(kPixelStatement)},
+        {"float f = count ? 1.0 : 0.0;", 0,
+         "The condition of `?:` is a `bool`, never an `int` (which `if` and the loops take): write `count != 0 ? "
+         "1.0 : 0.0`. A message for the `=` follows on the same line.",
+         Probe().PixelCode("void main()\n{\n    int count = int(input.uv.x * 4.0);\n    $\n"
+                           "    output.color = float4(f);\n}\n")},
         {"float w[2] = {1, 0.5};", 0,
          "In an initializer list every item must have the list's type: write `1.0`.",
          Probe().PixelCode(kPixelStatement)},
@@ -446,6 +483,11 @@ GuideText MakeGuideText() {
          "A function of a result type hands its value back with `return` and the value; this one has no "
          "`return` at all. End it with one (here `return x * 0.5;`); only a `void` function goes without.",
          Probe().PixelCode("$\nvoid main()\n{\n    output.color = float4(scaled(input.uv.x));\n}\n")},
+        {"int shade(float x) { return 1; }", 0,
+         "Overloads differ in their parameters, not in their result alone: this one has the parameters of the "
+         "`float shade(float x)` above it, so it defines that function again. Give it another name.",
+         Probe().PixelCode("float shade(float x)\n{\n    return x;\n}\n$\nvoid main()\n{\n"
+                           "    output.color = float4(shade(0.5));\n}\n")},
         {"discard;", 0, "`discard` belongs to the pixel stage.", Probe().VertexCode(kVertexStatement)},
         {"return;", 0, "`main` ends at its end; use `if` and `else` around what is to be left out.",
          Probe().PixelCode("void main()\n{\n    output.color = float4(input.uv, 0.0, 1.0);\n    $\n}\n")},
@@ -473,6 +515,15 @@ GuideText MakeGuideText() {
                            "<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>$")
              .VertexCode("void main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n"
                          "    output.n = 1;\n}\n")},
+        {"<node id=\"point\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>", HLSL9_ONLY,
+         "HLSL9, HLSL11 and PSSL write the ids of the vertex inputs, vertex outputs and pixel outputs as they "
+         "stand, as members of their structures, where a name the target refuses (see [Names each target "
+         "refuses](#names-each-target-refuses)) cannot stand either: choose another id. A vertex input and a pixel "
+         "output are refused alike, and on the GL family an id that holds `__`.",
+         Probe()
+             .VertexOutput("<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>$")
+             .VertexCode("void main()\n{\n    output.position = input.position;\n    output.point = input.uv;\n}\n")
+             .PixelCode("void main()\n{\n    output.color = float4(input.point, 0.0, 1.0);\n}\n")},
         {"float filter = 0.5;", GLSL31_ONLY,
          "The name is a word of the target's language (see [Names each target refuses]"
          "(#names-each-target-refuses)): choose another. The message stands where the name is declared, as a "

@@ -98,7 +98,7 @@ bool ConvertStage(int target, bool vertex_stage, const std::string& hlsl, std::s
     std::string source = folder + "/stage." + stage + ".hlsl";
     std::string binary = folder + "/stage." + stage + ".spv";
     std::string result = folder + "/stage." + stage + ".glsl";
-    if (!WriteText(source, hlsl)) {
+    if (!WriteText(source, testing::UndefineGLSLMacros(hlsl))) {
         *error = "cannot write " + source;
         return false;
     }
@@ -293,9 +293,33 @@ std::string MatchInterface(const std::string& glsl, bool vertex_stage, const Var
     return text;
 }
 
+namespace {
+
+// Names that begin with "GL_" get a trailing underscore, but on the
+// directive lines (#version, #extension).
+std::string RenameGLSLMacroNames(const std::string& glsl) {
+    std::string text;
+    size_t line_start = 0;
+    for (size_t at = 0; at < glsl.size();) {
+        if (glsl[at] == '\n') line_start = at + 1;
+        if (!IsNameCharacter(glsl[at])) {
+            text += glsl[at++];
+            continue;
+        }
+        size_t end = at;
+        while (end < glsl.size() && IsNameCharacter(glsl[end])) ++end;
+        text += glsl.substr(at, end - at);
+        if (glsl.compare(at, 3, "GL_") == 0 && glsl[line_start] != '#') text += "_";
+        at = end;
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string RenameNamesMesaReserves(const std::string& glsl) {
     static const char* const kNames[] = {"image1DShadow", "image2DShadow", "image1DArrayShadow", "image2DArrayShadow"};
-    std::string text = glsl;
+    std::string text = RenameGLSLMacroNames(glsl);
     for (const char* name : kNames) text = ReplaceName(text, name, std::string(name) + "_");
     return text;
 }

@@ -17,7 +17,7 @@
 // it writes `i++;` and then `v = constants.f[i].x;`, and a for loop's
 // step `i += n[k--].x == 1 ? 1 : 2` reads n[k - 1]; the SPIR-V is right.
 //
-// Six things are set right on the way, none of which changes what a text
+// Seven things are set right on the way, none of which changes what a text
 // computes:
 // - PSSL's own names become HLSL's (its constant buffer keyword, semantics
 //   and two sampling methods), as the shader author's guide renames them.
@@ -40,10 +40,14 @@
 //   outputs one location, which the driver refuses to link, as a Direct3D
 //   compiler refuses them. The constant blocks of the two stages, which
 //   spirv-cross names alike, get a name per stage.
+// - glslang's HLSL front end defines GLSL's macros, which no HLSL
+//   compiler does: the texts' names that begin with GL_ are undefined in
+//   front of them (UndefineGLSLMacros).
 // - spirv-cross keeps the texts' names, and renames those GLSL 4.50
 //   reserves, but not four that Mesa still refuses (GLSL 1.30 to 1.50
 //   reserved them): image1DShadow, image2DShadow and their arrays get a
-//   trailing underscore.
+//   trailing underscore, and so does every name that begins with GL_,
+//   which Mesa may define as a macro (GL_EXT_gpu_shader4).
 #pragma once
 
 #include <map>

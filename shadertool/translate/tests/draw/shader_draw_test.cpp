@@ -28,6 +28,7 @@
 #include "shadertool/translate/tests/draw/random_programs.h"
 #include "shadertool/translate/tests/draw/unchecked_results.h"
 #include "shadertool/translate/tests/driver_test_support.h"
+#include "shadertool/translate/tests/hlsl_glslang.h"
 
 namespace ShaderTool {
 namespace draw {
@@ -316,10 +317,29 @@ TEST(HLSLToGLSL, OverlappingRegistersShareALocation) {
     EXPECT_TRUE(locations.pixel_inputs.empty());
 }
 
+// No HLSL compiler defines GLSL's macros, which glslang's HLSL front end
+// does: a text's names of their form are undefined in front of it, and a
+// text without one stays as it is.
+TEST(HLSLToGLSL, GLSLMacroNamesAreUndefinedForTheHLSLFrontEnd) {
+    EXPECT_EQ(testing::UndefineGLSLMacros("float GL_ES = GL_ARB_texture_rectangle + GL_ES + my_GL_ES;"),
+              "#undef GL_ES\n#undef GL_ARB_texture_rectangle\nfloat GL_ES = GL_ARB_texture_rectangle + GL_ES + my_GL_ES;");
+    EXPECT_EQ(testing::UndefineGLSLMacros("float gl_x = GLES;"), "float gl_x = GLES;");
+    std::string messages;
+    EXPECT_TRUE(testing::CompilesAsHLSL(HLSL11, PIXEL_SHADER,
+                                        "float4 main() : SV_TARGET\n{\n\tfloat GL_FRAGMENT_PRECISION_HIGH = 0.5;\n"
+                                        "\treturn float4(GL_FRAGMENT_PRECISION_HIGH, 0.0, 0.0, 1.0);\n}\n",
+                                        &messages))
+        << messages;
+}
+
 TEST(HLSLToGLSL, NamesMesaReservesGetAnUnderscore) {
     EXPECT_EQ(RenameNamesMesaReserves("float image2DShadow = image2DShadowed + image2DShadow;\nimage1DArrayShadow;"),
               "float image2DShadow_ = image2DShadowed + image2DShadow_;\nimage1DArrayShadow_;");
     EXPECT_EQ(RenameNamesMesaReserves("float my_image1DShadow;"), "float my_image1DShadow;");
+    // Names Mesa may define as macros, but not on the directive lines.
+    EXPECT_EQ(RenameNamesMesaReserves("#version 450\n#extension GL_ARB_x : require\nfloat GL_EXT_gpu_shader4 = "
+                                      "GL_ES + my_GL_ES;\nGL_x;"),
+              "#version 450\n#extension GL_ARB_x : require\nfloat GL_EXT_gpu_shader4_ = GL_ES_ + my_GL_ES;\nGL_x_;");
 }
 
 // Each line names a file and a target and gives a reason; a line that does

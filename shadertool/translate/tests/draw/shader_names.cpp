@@ -18,6 +18,15 @@
 // go together into one Shader XML per target and role, which is
 // translated, compiled and drawn once.
 //
+// Every word is also the id of a vertex input, of a vertex output and of a
+// pixel output on every target: refused with the words "<kind> 'ID' is not
+// supported on target 'TARGET'." exactly where IsInterfaceIdRefused says,
+// each such refusal one a rule calls for (as above, or the target's
+// compiler refuses the text with the id), and otherwise taken, compiled,
+// linked and drawn with the value each id carries, in Shader XMLs of as
+// many ids as their arrays hold. Besides the words of the lists, the names
+// the targets' compilers define as macros are asked in every role.
+//
 // Usage: shader_names [--keep]. --keep leaves the Shader XMLs in the
 // scratch folder it names. The exit code is 0 only when every word passes.
 #include <stdlib.h>
@@ -33,12 +42,16 @@
 #include <string>
 #include <vector>
 
+#include "shadertool/frontend/tokenizer.h"
+#include "shadertool/shader_xml/shader_reader.h"
 #include "shadertool/translate/output_paths.h"
+#include "shadertool/translate/reserved_names.h"
 #include "shadertool/translate/tests/draw/draw_file.h"
 #include "shadertool/translate/tests/draw/gl_device.h"
 #include "shadertool/translate/tests/draw/hlsl_to_glsl.h"
 #include "shadertool/translate/tests/driver_test_support.h"
 #include "shadertool/translate/tests/glsl_glslang.h"
+#include "shadertool/translate/tests/hlsl_glslang.h"
 #include "shadertool/translate/tests/language_words.h"
 #include "shadertool/translate/tests/snippet_support.h"
 
@@ -284,6 +297,38 @@ std::string ShaderXml(int target, const Source& source) {
 
 // --- What the rules call for -----------------------------------------------------
 
+// Names the compilers define as macros, which the lists of words do not
+// hold: GLSL's, its extensions' (and one made up in their form, as a driver
+// may define any extension's name) and the HLSL compilers'.
+const char* const kMacroNames[] = {
+    "GL_ES", "GL_FRAGMENT_PRECISION_HIGH", "GL_EXT_gpu_shader4", "GL_ARB_texture_rectangle",
+    "GL_OES_standard_derivatives", "GL_ZK_made_up_extension", "__LINE__", "__FILE__", "__HLSL_VERSION",
+    "__SHADER_TARGET_MAJOR", nullptr,
+};
+
+// The words of the languages and the macro names, once each, in the order
+// of the lists.
+std::vector<std::string> AllWords() {
+    std::vector<std::string> words = testing::AllLanguageWords();
+    std::set<std::string> seen(words.begin(), words.end());
+    for (const char* const* name = kMacroNames; *name; ++name)
+        if (seen.insert(*name).second) words.push_back(*name);
+    return words;
+}
+
+bool BeginsWith(const std::string& word, const char* prefix) { return word.compare(0, strlen(prefix), prefix) == 0; }
+
+// Why the target's compilers may read the name as one of their macros;
+// empty when they do not. GLSL keeps the names that begin with "GL_" and
+// those that hold "__" for them, C and the HLSL compilers those that begin
+// with "__".
+std::string MacroReason(int target, const std::string& word) {
+    if ((target & kGLFamily) && (BeginsWith(word, "GL_") || word.find("__") != std::string::npos))
+        return "a name GLSL keeps for its compilers' macros";
+    if (!(target & kGLFamily) && BeginsWith(word, "__")) return "a name the HLSL compilers keep for their macros";
+    return "";
+}
+
 // Whether a word is a keyword, reserved word or type name of a language
 // the target's family writes.
 bool IsFamilyWord(int target, const std::string& word) {
@@ -337,6 +382,7 @@ std::set<std::string> CalledNames(int target, const std::string& text) {
 // empty when they do not.
 std::string Reason(int target, const Role& role, const std::string& word, const std::set<std::string>& called) {
     if (IsFamilyWord(target, word)) return "a word of the target's languages";
+    if (!MacroReason(target, word).empty()) return MacroReason(target, word);
     if (role.calls && role.kind != Kind::FUNCTION && called.count(word)) return "hides a function the text calls";
     if (role.kind == Kind::FUNCTION && called.count(word)) return "named like a function the text calls";
     if (role.kind == Kind::FUNCTION && IsGLBuiltIn(target, word)) return "named like a built-in function";
@@ -379,35 +425,69 @@ struct Scratch {
     int files = 0;
 };
 
-std::string WriteShaderXml(Scratch& scratch, int target, const Role& role, const std::vector<std::string>& words) {
+std::string WriteShaderXml(Scratch& scratch, const std::string& xml) {
     std::string path = scratch.folder + "/names" + std::to_string(scratch.files++) + ".xml";
     std::ofstream file(path);
-    file << ShaderXml(target, PixelSource(role, words, target));
+    file << xml;
     file.close();
     return file.good() ? path : "";
+}
+
+std::string WriteShaderXml(Scratch& scratch, int target, const Role& role, const std::vector<std::string>& words) {
+    return WriteShaderXml(scratch, ShaderXml(target, PixelSource(role, words, target)));
+}
+
+// The texts (and marks) of the Shader XMLs drawn right: the same texts
+// draw the same, and are not drawn again. The GL family's texts are left
+// to one run of glslangValidator over all of them (AllCompileWithGlslang),
+// each compiled on its own; the driver links each pair where it draws it.
+struct DrawnTexts {
+    std::set<std::string> keys;
+    int reused = 0;
+    std::vector<std::pair<ShaderType, std::string>> gl_texts;
+};
+
+// Empty when the Shader XML translates, compiles and links, and draws what
+// its marks say on the target; else what went wrong.
+std::string CheckXml(draw::Device& device, Scratch& scratch, int target, const std::string& xml,
+                     DrawnTexts* drawn = nullptr) {
+    std::string path = WriteShaderXml(scratch, xml);
+    if (path.empty()) return "cannot write the Shader XML in " + scratch.folder;
+    draw::Translation t = draw::Translate(path, target);
+    if (t.outcome != draw::Translation::TRANSLATED) return "refused: " + t.log;
+    size_t marks_end = xml.find("<array");
+    std::string key = t.vertex + '\0' + t.pixel + '\0' + xml.substr(0, marks_end);
+    if (drawn && drawn->keys.count(key)) {
+        ++drawn->reused;
+        return "";
+    }
+    std::string messages;
+    // glslangValidator does not know the extension GLSL21 samples levels
+    // and gradients with; the driver compiles those texts.
+    bool extension = t.pixel.find("#extension GL_EXT_gpu_shader4") != std::string::npos;
+    if ((target & kGLFamily) && !extension && drawn) {
+        drawn->gl_texts.push_back({VERTEX_SHADER, t.vertex});
+        drawn->gl_texts.push_back({PIXEL_SHADER, t.pixel});
+    } else if ((target & kGLFamily) && !extension &&
+               !testing::LinksWithGlslang(target, t.vertex.c_str(), t.pixel.c_str(), &messages)) {
+        return "glslangValidator refuses the text: " + messages;
+    }
+    draw::FileReport report = draw::DrawFile(device, path, draw::DrawOptions());
+    if (report.Passed()) {
+        if (drawn) drawn->keys.insert(key);
+        return "";
+    }
+    std::string lines;
+    for (const std::string& line : report.Lines())
+        if (line.find(": left out") == std::string::npos) lines += line + "\n";
+    return lines;
 }
 
 // Empty when the words in the role translate, compile and link, and draw
 // what they mean on the target; else what went wrong.
 std::string CheckTaken(draw::Device& device, Scratch& scratch, int target, const Role& role,
                        const std::vector<std::string>& words) {
-    std::string path = WriteShaderXml(scratch, target, role, words);
-    if (path.empty()) return "cannot write the Shader XML in " + scratch.folder;
-    draw::Translation t = draw::Translate(path, target);
-    if (t.outcome != draw::Translation::TRANSLATED) return "refused: " + t.log;
-    std::string messages;
-    // glslangValidator does not know the extension GLSL21 samples levels
-    // and gradients with; the driver compiles those texts.
-    bool extension = t.pixel.find("#extension GL_EXT_gpu_shader4") != std::string::npos;
-    if ((target & kGLFamily) && !extension &&
-        !testing::LinksWithGlslang(target, t.vertex.c_str(), t.pixel.c_str(), &messages))
-        return "glslangValidator refuses the text: " + messages;
-    draw::FileReport report = draw::DrawFile(device, path, draw::DrawOptions());
-    if (report.Passed()) return "";
-    std::string lines;
-    for (const std::string& line : report.Lines())
-        if (line.find(": left out") == std::string::npos) lines += line + "\n";
-    return lines;
+    return CheckXml(device, scratch, target, ShaderXml(target, PixelSource(role, words, target)));
 }
 
 // The words of a batch that fail alone, found by halving; at most `limit`.
@@ -424,6 +504,331 @@ void FindFailingWords(draw::Device& device, Scratch& scratch, int target, const 
     for (const std::vector<std::string>& half : halves)
         if (!CheckTaken(device, scratch, target, role, half).empty())
             FindFailingWords(device, scratch, target, role, half, failing, limit);
+}
+
+// --- The ids ----------------------------------------------------------------------
+
+// A word as the id of a vertex input, a vertex output or a pixel output,
+// which the HLSL family writes as it stands, as a member of its stage
+// structures, and the GL family after a prefix of its own.
+enum IdKind { VERTEX_INPUT_ID, VERTEX_OUTPUT_ID, PIXEL_OUTPUT_ID, kIdKindCount };
+const char* const kIdKindNames[kIdKindCount] = {"vertex input", "vertex output", "pixel output"};
+
+// Vertex outputs of words per Shader XML, beside the position and the
+// inputs' sum; the pixel outputs are as many as the target draws at once.
+constexpr size_t kOutputIdsPerFile = 16;
+constexpr size_t kPixelOutputIdsPerFile = 8;
+
+// The inputs of the fullest vertex format, each with its id where no word
+// takes it and what the vertex stage makes of it ("%s" stands for the
+// input), which every vertex of the quad gives alike: its corners are
+// (+-1, +-1, 0, 1). Each input adds a value of its own weight to the sum
+// the vertex stage hands on, so that an input read in another's place
+// shows.
+struct InputSlot {
+    const char* semantic;
+    const char* id;
+    const char* reading;
+    double value;
+};
+const InputSlot kInputSlots[] = {
+    {"POSITION", "zk_position", "abs(%s.x) + abs(%s.y)", 2},
+    {"COLOR", "zk_color", "(%s.x + %s.w) * 2.0", 4},
+    {"TEXTURE_COORDINATE_0", "zk_uv", "abs(%s.x * 2.0 - 1.0) * 4.0", 4},
+    {"NORMAL", "zk_normal", "%s.z * 8.0", 8},
+    {"TANGENT", "zk_tangent", "%s.x * 16.0", 16},
+    {"BITANGENT", "zk_bitangent", "abs(%s.y) * 32.0", 32},
+    {"4_BONE_INDICES", "zk_bones", "float(%s.w) * 64.0", 192},
+    {"4_BONE_WEIGHTS", "zk_weights", "%s.x * 128.0", 64},
+};
+constexpr size_t kInputSlotCount = sizeof kInputSlots / sizeof kInputSlots[0];
+
+// Whether the source can name the id after `input.` or `output.`: ZKSL's
+// keywords and reserved words it cannot, so that an output of such an id
+// is never set, which the front end refuses on every target.
+bool Nameable(const std::string& word) { return !Tokenizer::ZKSLKeywordMap().Find(word.c_str()); }
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The ids of one Shader XML, by kind.
+struct IdFile {
+    std::vector<std::string> ids[kIdKindCount];
+};
+
+// The vertex inputs by slot: a nameable word takes the POSITION slot, which
+// the stage must read, the other words the rest in order, and the slots
+// left keep their own ids. At most one slot's worth of words that cannot
+// be named fewer than the slots.
+std::vector<std::string> InputIds(const std::vector<std::string>& words) {
+    std::vector<std::string> ids;
+    for (const InputSlot& slot : kInputSlots) ids.push_back(slot.id);
+    std::vector<std::string> rest = words;
+    auto nameable = std::find_if(rest.begin(), rest.end(), Nameable);
+    if (nameable != rest.end()) {
+        ids[0] = *nameable;
+        rest.erase(nameable);
+    }
+    for (size_t i = 0; i < rest.size() && i + 1 < ids.size(); ++i) ids[i + 1] = rest[i];
+    return ids;
+}
+
+std::vector<std::string> PixelOutputIds(const IdFile& file) {
+    const std::vector<std::string>& words = file.ids[PIXEL_OUTPUT_ID];
+    return words.empty() ? std::vector<std::string>{"zk_color"} : words;
+}
+
+// The two stages' code and what every pixel output draws: the vertex stage
+// hands on the inputs' sum, and k for the k-th output of a word, which the
+// pixel stage weighs by k again (so that two outputs read in each other's
+// place lower the sum); the j-th pixel output writes (sum of the outputs,
+// sum of the inputs, j, 1). An id that cannot be named is left unread and
+// unset.
+struct IdSources {
+    std::string vertex, pixel, marks;
+};
+
+IdSources MakeIdSources(const IdFile& file) {
+    IdSources sources;
+    std::vector<std::string> inputs = InputIds(file.ids[VERTEX_INPUT_ID]);
+    std::string vertex = "void main()\n{\n    output.zk_position = input." + inputs[0] + ";\n    output.zk_in = 0.0";
+    double inputs_sum = 0, total = 0;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (!Nameable(inputs[i])) continue;
+        vertex += " + " + ReplaceAll(kInputSlots[i].reading, "%s", "input." + inputs[i]);
+        inputs_sum += kInputSlots[i].value;
+    }
+    vertex += ";\n";
+    std::string pixel = "void main()\n{\n    float zk_total = 0.0;\n";
+    int k = 0;
+    for (const std::string& id : file.ids[VERTEX_OUTPUT_ID]) {
+        if (!Nameable(id)) continue;
+        std::string weight = std::to_string(++k) + ".0";
+        vertex += "    output." + id + " = " + weight + ";\n";
+        pixel += "    zk_total += input." + id + " * " + weight + ";\n";
+        total += k * k;
+    }
+    int j = 0;
+    for (const std::string& id : PixelOutputIds(file)) {
+        std::string index = std::to_string(++j);
+        sources.marks += "  <!-- expect " + Number(total) + " " + Number(inputs_sum) + " " + index + " 1 -->\n";
+        if (Nameable(id)) pixel += "    output." + id + " = float4(zk_total, input.zk_in, " + index + ".0, 1.0);\n";
+    }
+    sources.vertex = vertex + "}\n";
+    sources.pixel = pixel + "}\n";
+    return sources;
+}
+
+std::string IdsXml(int target, const IdFile& file) {
+    IdSources sources = MakeIdSources(file);
+    std::string xml = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<root>\n" + sources.marks;
+    xml += std::string("  <array id=\"info\"><node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"3\"/>") +
+           "<node id=\"target\" value=\"" + GetTargetName(target) + "\"/></array>\n  <array id=\"vertex_input\">";
+    std::vector<std::string> inputs = InputIds(file.ids[VERTEX_INPUT_ID]);
+    for (size_t i = 0; i < inputs.size(); ++i)
+        xml += "<node id=\"" + inputs[i] + "\" semantic=\"" + kInputSlots[i].semantic + "\"/>";
+    xml += "</array>\n  <array id=\"vertex_output\"><node id=\"zk_position\" type=\"FLOAT4\" semantic=\"POSITION\"/>"
+           "<node id=\"zk_in\" type=\"FLOAT\" semantic=\"TEXTURE_COORDINATE\"/>";
+    for (const std::string& id : file.ids[VERTEX_OUTPUT_ID])
+        xml += "<node id=\"" + id + "\" type=\"FLOAT\" semantic=\"TEXTURE_COORDINATE\"/>";
+    xml += "</array>\n  <array id=\"pixel_output\">";
+    for (const std::string& id : PixelOutputIds(file)) xml += "<node id=\"" + id + "\"/>";
+    xml += "</array>\n  <array id=\"sources\">\n    <node type=\"vertex\"><![CDATA[\n" + sources.vertex +
+           "]]></node>\n    <node type=\"pixel\"><![CDATA[\n" + sources.pixel + "]]></node>\n  </array>\n</root>\n";
+    return xml;
+}
+
+// The stages whose texts write ids of the kind: the vertex outputs are
+// both stages' structures.
+std::vector<ShaderType> StagesWriting(IdKind kind) {
+    if (kind == VERTEX_INPUT_ID) return {VERTEX_SHADER};
+    if (kind == PIXEL_OUTPUT_ID) return {PIXEL_SHADER};
+    return {VERTEX_SHADER, PIXEL_SHADER};
+}
+
+// Whether the stage must set an output of the kind.
+bool SetsOutputOf(ShaderType stage, IdKind kind) {
+    return (stage == VERTEX_SHADER && kind == VERTEX_OUTPUT_ID) || (stage == PIXEL_SHADER && kind == PIXEL_OUTPUT_ID);
+}
+
+// Each stage's outcome for a Shader XML of one id, translated here.
+struct IdOutcome {
+    std::string problem;  // empty when the file could be made and read
+    std::vector<std::pair<ShaderType, testing::Outcome>> stages;
+};
+
+IdOutcome TranslateId(int target, IdKind kind, const std::string& id) {
+    IdFile file;
+    file.ids[kind].push_back(id);
+    IdOutcome result;
+    Log log;
+    ShaderReader reader(log);
+    if (!reader.ReadShaderXMLFromMemory(IdsXml(target, file).c_str(), true)) {
+        result.problem = "the Shader XML of the id cannot be read: " + std::string(log.GetText());
+        return result;
+    }
+    IdSources sources = MakeIdSources(file);
+    for (ShaderType stage : StagesWriting(kind)) {
+        const std::string& code = stage == VERTEX_SHADER ? sources.vertex : sources.pixel;
+        result.stages.push_back({stage, testing::TranslateSnippet(reader.GetShaderInfo(), target, HLSL11_DEFAULT,
+                                                                  stage, code)});
+    }
+    return result;
+}
+
+// Empty when the target's compiler refuses a text of the id, or a rule
+// says it may: the texts of a stand-in id, with the id in its place.
+std::string CheckIdRefusalIsCalledFor(int target, IdKind kind, const std::string& id) {
+    if (IsFamilyWord(target, id) || !MacroReason(target, id).empty()) return "";
+    const std::string stand_in = "zk_stand_in";
+    IdOutcome outcome = TranslateId(target, kind, stand_in);
+    if (!outcome.problem.empty()) return outcome.problem;
+    for (const auto& stage : outcome.stages) {
+        if (!stage.second.translated) return "the stand-in id is refused: " + stage.second.log;
+        std::string text = ReplaceAll(stage.second.text, stand_in, id), messages;
+        bool compiles = (target & kGLFamily)
+                            ? testing::CompilesWithGlslang(target, stage.first, text.c_str(), &messages)
+                            : testing::CompilesAsHLSL(target, stage.first, text.c_str(), &messages);
+        if (!compiles) return "";
+    }
+    return "refused, though no rule calls for it and glslangValidator takes the texts with it";
+}
+
+// How the id of the kind fared alone on the target: taken, refused as the
+// rules say, or what went wrong.
+struct IdVerdict {
+    bool taken = false;
+    std::string problem;
+};
+
+IdVerdict CheckIdAlone(int target, IdKind kind, const std::string& id) {
+    IdVerdict verdict;
+    // The reader refuses such an id before any target is asked.
+    if (id[0] == '_') return verdict;
+    IdOutcome outcome = TranslateId(target, kind, id);
+    if (!outcome.problem.empty()) {
+        verdict.problem = outcome.problem;
+        return verdict;
+    }
+    bool refused = IsInterfaceIdRefused(target, id.c_str());
+    std::string message = std::string("Error: ") + kIdKindNames[kind] + " '" + id + "' is not supported on target '" +
+                          GetTargetName(target) + "'.\n";
+    verdict.taken = true;
+    for (const auto& stage : outcome.stages) {
+        const testing::Outcome& o = stage.second;
+        const char* name = stage.first == VERTEX_SHADER ? "vertex stage" : "pixel stage";
+        if (SetsOutputOf(stage.first, kind) && !Nameable(id)) {
+            // The front end refuses an output the source cannot set.
+            if (o.parsed) verdict.problem = std::string("the ") + name + " sets no output '" + id + "' and is taken";
+            verdict.taken = false;
+        } else if (!o.parsed) {
+            verdict.problem = std::string("the front end refuses the ") + name + ": " + o.log;
+        } else if (refused && (o.translated || o.log != message)) {
+            verdict.problem = std::string("the ") + name + " is not refused with \"" +
+                              message.substr(0, message.size() - 1) + "\" alone: " +
+                              (o.translated ? "translated" : o.log);
+        } else if (!refused && !o.translated) {
+            verdict.problem = std::string("the ") + name + " is refused: " + o.log;
+        }
+        if (!o.translated) verdict.taken = false;
+        if (!verdict.problem.empty()) return verdict;
+    }
+    if (refused) verdict.problem = CheckIdRefusalIsCalledFor(target, kind, id);
+    return verdict;
+}
+
+// The taken ids in Shader XMLs of as many as their arrays hold: the
+// POSITION input takes a nameable word while one is left.
+std::vector<IdFile> IdFiles(const std::vector<std::string> (&taken)[kIdKindCount], size_t pixel_outputs) {
+    std::vector<std::string> nameable, unnameable;
+    for (const std::string& id : taken[VERTEX_INPUT_ID]) (Nameable(id) ? nameable : unnameable).push_back(id);
+    size_t named = 0, unnamed = 0, outputs = 0, pixels = 0;
+    std::vector<IdFile> files;
+    while (named < nameable.size() || unnamed < unnameable.size() || outputs < taken[VERTEX_OUTPUT_ID].size() ||
+           pixels < taken[PIXEL_OUTPUT_ID].size()) {
+        IdFile file;
+        std::vector<std::string>& inputs = file.ids[VERTEX_INPUT_ID];
+        if (named < nameable.size()) inputs.push_back(nameable[named++]);
+        while (inputs.size() + 1 < kInputSlotCount && unnamed < unnameable.size())
+            inputs.push_back(unnameable[unnamed++]);
+        while (inputs.size() < kInputSlotCount && named < nameable.size()) inputs.push_back(nameable[named++]);
+        for (size_t i = 0; i < kOutputIdsPerFile && outputs < taken[VERTEX_OUTPUT_ID].size(); ++i)
+            file.ids[VERTEX_OUTPUT_ID].push_back(taken[VERTEX_OUTPUT_ID][outputs++]);
+        for (size_t i = 0; i < pixel_outputs && pixels < taken[PIXEL_OUTPUT_ID].size(); ++i)
+            file.ids[PIXEL_OUTPUT_ID].push_back(taken[PIXEL_OUTPUT_ID][pixels++]);
+        files.push_back(file);
+    }
+    return files;
+}
+
+// The ids of a file that fail alone, found by halving; at most `limit`.
+void FindFailingIds(draw::Device& device, Scratch& scratch, int target, const IdFile& file,
+                    std::vector<std::string>* failing, size_t limit) {
+    std::vector<std::pair<IdKind, std::string>> ids;
+    for (int kind = 0; kind < kIdKindCount; ++kind)
+        for (const std::string& id : file.ids[kind]) ids.push_back({IdKind(kind), id});
+    if (failing->size() >= limit || ids.empty()) return;
+    std::string problem = CheckXml(device, scratch, target, IdsXml(target, file));
+    if (problem.empty()) return;
+    if (ids.size() == 1) {
+        failing->push_back(std::string(kIdKindNames[ids[0].first]) + " '" + ids[0].second + "': " + problem);
+        return;
+    }
+    IdFile halves[2];
+    for (size_t i = 0; i < ids.size(); ++i)
+        halves[i < ids.size() / 2 ? 0 : 1].ids[ids[i].first].push_back(ids[i].second);
+    for (const IdFile& half : halves) FindFailingIds(device, scratch, target, half, failing, limit);
+}
+
+// Every word as each kind of id on the target: alone, then the ids taken
+// together.
+int CheckIds(draw::Device& device, Scratch& scratch, int target, const std::vector<std::string>& words) {
+    const char* target_name = GetTargetName(target);
+    std::vector<std::string> taken[kIdKindCount];
+    int failures = 0, refused[kIdKindCount] = {};
+    for (int kind = 0; kind < kIdKindCount; ++kind)
+        for (const std::string& word : words) {
+            IdVerdict verdict = CheckIdAlone(target, IdKind(kind), word);
+            if (verdict.taken) taken[kind].push_back(word);
+            if (!verdict.taken) ++refused[kind];
+            if (verdict.problem.empty()) continue;
+            ++failures;
+            printf("%s %s id '%s': %s\n", target_name, kIdKindNames[kind], word.c_str(), verdict.problem.c_str());
+        }
+    const TargetDescription* description = FindTarget(target);
+    size_t pixel_outputs = description && description->multiple_pixel_outputs ? kPixelOutputIdsPerFile : 1;
+    std::vector<IdFile> files = IdFiles(taken, pixel_outputs);
+    DrawnTexts drawn;
+    std::vector<const IdFile*> failed;
+    for (const IdFile& file : files) {
+        std::string problem = CheckXml(device, scratch, target, IdsXml(target, file), &drawn);
+        if (problem.empty()) continue;
+        printf("%s ids: the ids taken together fail:\n%s", target_name, problem.c_str());
+        failed.push_back(&file);
+    }
+    std::string messages;
+    if (!testing::AllCompileWithGlslang(target, drawn.gl_texts, &messages)) {
+        printf("%s ids: glslangValidator refuses texts of the ids taken:\n%s", target_name, messages.c_str());
+        // Each file again, on its own.
+        failed.clear();
+        for (const IdFile& file : files) failed.push_back(&file);
+    }
+    size_t failing_ids = 0;
+    for (const IdFile* file : failed) {
+        std::vector<std::string> failing;
+        FindFailingIds(device, scratch, target, *file, &failing, 20);
+        for (const std::string& line : failing) printf("  %s\n", line.c_str());
+        failing_ids += failing.size();
+    }
+    if (!failed.empty()) failures += std::max<int>(1, static_cast<int>(failing_ids));
+    for (int kind = 0; kind < kIdKindCount; ++kind)
+        printf("%s %s id: %zu taken, %d refused%s\n", target_name, kIdKindNames[kind], taken[kind].size(),
+               refused[kind], failures ? ", FAILED" : "");
+    printf("%s ids: %zu Shader XMLs, %d of them with the texts of another\n", target_name, files.size(), drawn.reused);
+    return failures;
 }
 
 // --- The run ---------------------------------------------------------------------
@@ -509,7 +914,7 @@ int main(int argc, char** argv) {
     }
     Scratch scratch;
     scratch.folder = pattern;
-    std::vector<std::string> words = testing::AllLanguageWords();
+    std::vector<std::string> words = AllWords();
     int failures = 0;
     for (const TargetDescription& description : kTargets) {
         TargetRun run;
@@ -520,9 +925,10 @@ int main(int argc, char** argv) {
             continue;
         }
         for (const Role& role : kRoles) failures += CheckRole(*device, scratch, run, role, words);
+        failures += CheckIds(*device, scratch, description.bit, words);
     }
-    printf("%zu words, %zu roles, %d targets: %d failures\n", words.size(), sizeof kRoles / sizeof kRoles[0],
-           kTargetCount, failures);
+    printf("%zu words, %zu roles and %d kinds of id, %d targets: %d failures\n", words.size(),
+           sizeof kRoles / sizeof kRoles[0], static_cast<int>(kIdKindCount), kTargetCount, failures);
     if (keep || failures)
         printf("the Shader XMLs are kept in %s\n", scratch.folder.c_str());
     else
