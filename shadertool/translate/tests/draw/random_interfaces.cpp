@@ -15,6 +15,7 @@
 #include "shadertool/shader_xml/shader_reader.h"
 #include "shadertool/shader_xml/shader_xml_words.h"
 #include "shadertool/translate/output_paths.h"
+#include "shadertool/translate/reserved_names.h"
 #include "shadertool/translate/tests/draw/draw_inputs.h"
 #include "shadertool/translate/tests/draw/draw_marks.h"
 #include "shadertool/translate/tests/draw/random_expressions.h"
@@ -220,6 +221,13 @@ std::vector<std::string> ExpectedRefusals(const RandomInterface& file, int targe
                               [](const InterfaceTexture& t) { return kTextureTypes[t.kind].value == TEXTURE_3D; });
     if (!row->textures_3d && volume) refusals.push_back("target '" + name + "' does not support 3D textures.");
     if (!refusals.empty()) return refusals;
+    auto id_refusal = [&](const char* kind, const std::string& id) {
+        if (IsInterfaceIdRefused(target, id.c_str()))
+            refusals.push_back(std::string(kind) + " '" + id + "' is not supported on target '" + name + "'.");
+    };
+    for (const InterfaceInput& input : file.inputs) id_refusal("vertex input", input.id);
+    for (const InterfaceOutput& output : file.outputs) id_refusal("vertex output", output.id);
+    for (const PixelOutput& output : file.pixel_outputs) id_refusal("pixel output", output.id);
     for (const InterfaceOutput& output : file.outputs) {
         Type type = GetVariableType(TypeWord(output.type).name, false, 1);
         if (!TranslatorOf(target).TakesVertexOutputType(type))
@@ -680,7 +688,10 @@ private:
 RandomInterface InterfaceGenerator::Next() {
     RandomInterface file;
     file.targets = Chance(10) ? kGLFamily : ALL_TARGETS;
-    const int word_percent = 0;
+    // Some files name their inputs and outputs plainly, so that every
+    // target draws them; the others by words now and then, or often.
+    static const int kWordPercents[] = {0, 0, 15, 50};
+    const int word_percent = kWordPercents[Below(4)];
     ids = &file;
     ChoosePixelOutputs(&file, word_percent);
     // Now and then a file all targets can draw: one pixel output, no int

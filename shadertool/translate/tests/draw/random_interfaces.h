@@ -23,7 +23,8 @@
 // of the formats), the targets' capabilities (several pixel outputs, 3D
 // textures), each translator's vertex output types (int outputs where a
 // dialect has no int varyings, BOOL outputs on the GL family), and the
-// ids the HLSL family writes as they stand. A file with a BOOL output
+// interface ids a target cannot write as it writes them (reserved_names.h:
+// the HLSL family writes them bare). A file with a BOOL output
 // leaves the HLSL family out: no compiler here says whether it may be
 // interpolated there, and the drawing's converter cannot take it.
 #pragma once
