@@ -29,12 +29,14 @@ void GLSL21Translator::PreprocessShaderInfo(const ShaderInfo& info) {
     CheckInterfaceIds(info);
 }
 
+bool GLSL21Translator::TakesVertexOutputType(const Type& type) const {
+    return type.basic_type == TYPE_FLOAT || (IsIntegerType(type) && integer_varying_qualifier != nullptr);
+}
+
 void GLSL21Translator::CheckVaryingTypes(const ShaderInfo& info) {
     for (int i = 0; i < info.vertex_output.count; ++i) {
         const ShaderVertexOutputVariable& output = info.vertex_output[i];
-        bool expressible = output.type.basic_type == TYPE_FLOAT ||
-                           (IsIntegerType(output.type) && integer_varying_qualifier != nullptr);
-        if (expressible) continue;
+        if (TakesVertexOutputType(output.type)) continue;
         LogError(nString::Format("vertex output '%s' of type '%s' is not supported.", output.id.c_str(),
                                  ShaderTool::GetTypeName(output.type, false).c_str()));
     }

@@ -50,6 +50,8 @@ public:
     void AddDialectNames() override;
     // saturate() is written as a substituted call.
     bool WritesCallOf(const FunctionNode* overload) const override;
+    // Float types, and int types where the dialect has int varyings.
+    bool TakesVertexOutputType(const Type& type) const override;
 
     // Records an extension the text needs, once; with `warn` the log is told.
     void AddExtension(const char* name, bool warn);

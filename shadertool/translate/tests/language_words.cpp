@@ -1,6 +1,7 @@
 #include "shadertool/translate/tests/language_words.h"
 
 #include <cstring>
+#include <set>
 
 #include "shadertool/frontend/targets.h"
 
@@ -358,6 +359,16 @@ bool ListHolds(const char* const* list, const char* word) {
     for (; list && *list; ++list)
         if (strcmp(*list, word) == 0) return true;
     return false;
+}
+
+std::vector<std::string> AllLanguageWords() {
+    std::vector<std::string> words;
+    std::set<std::string> seen;
+    for (const LanguageWords& language : kLanguageWords)
+        for (const char* const* list : {language.keywords, language.functions})
+            for (; *list; ++list)
+                if (seen.insert(*list).second) words.push_back(*list);
+    return words;
 }
 
 }  // namespace testing

@@ -6,6 +6,9 @@
 // list) and ask every target about every word (shader_names).
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace ShaderTool {
 namespace testing {
 
@@ -30,6 +33,10 @@ const LanguageWords* FindLanguageWords(const char* language);
 
 // Whether the null-ended list holds the word.
 bool ListHolds(const char* const* list, const char* word);
+
+// The words of all the languages, keywords and functions, once each, in the
+// order of the lists.
+std::vector<std::string> AllLanguageWords();
 
 }  // namespace testing
 }  // namespace ShaderTool

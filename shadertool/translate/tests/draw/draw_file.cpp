@@ -109,7 +109,7 @@ std::string MarkPlace(const ErrorMark& mark) {
 
 // A target the file's marks say must refuse it. Empty when it did as they
 // say, else the line's verdict.
-std::string CheckRefusal(const std::vector<ErrorMark>& marks, const Translation& t) {
+std::string CheckRefusal(const std::vector<ErrorMark>& marks, const Translation& t, bool every_message_marked) {
     if (t.outcome == Translation::TRANSLATED)
         return "translated, but an error " + MarkPlace(marks[0]) + " matching \"" + marks[0].pattern +
                "\" was expected";
@@ -121,7 +121,7 @@ std::string CheckRefusal(const std::vector<ErrorMark>& marks, const Translation&
                    (messages.empty() ? std::string("no message") : messages[0].text);
     }
     for (const Message& message : messages) {
-        if (message.line == 0) continue;
+        if (message.line == 0 && !every_message_marked) continue;
         bool expected = std::any_of(marks.begin(), marks.end(), [&](const ErrorMark& m) { return Matches(m, message); });
         if (!expected) return "refused with an error no mark expects: " + message.text;
     }
@@ -350,20 +350,8 @@ TargetLine DrawTarget(Device& device, const Translation& t, const Marks& marks, 
 TargetLine Judge(Device& device, const Translation& t, const Marks& marks, int target,
                  const std::vector<PixelExpectation>& expected, const DrawOptions& options,
                  std::vector<Drawing>* drawings) {
-    TargetLine line;
-    line.target = target;
-    std::vector<ErrorMark> errors = ErrorsFor(marks, target);
-    if (t.outcome == Translation::LEFT_OUT) {
-        line.verdict = "left out", line.failed = options.all;
-    } else if (!errors.empty()) {
-        line.verdict = CheckRefusal(errors, t);
-        line.failed = !line.verdict.empty();
-        if (!line.failed) line.verdict = "ok";
-    } else if (t.outcome == Translation::REFUSED) {
-        line.verdict = "refused: " + FirstError(t.log), line.failed = options.all || options.refusals_fail;
-    } else {
-        line = DrawTarget(device, t, marks, target, expected, drawings);
-    }
+    TargetLine line = JudgeUndrawn(t, marks, target, options);
+    if (line.verdict.empty()) line = DrawTarget(device, t, marks, target, expected, drawings);
     return line;
 }
 
@@ -377,6 +365,24 @@ void Compare(const ShaderInfo& info, const std::vector<Drawing>& drawings, Targe
 }
 
 }  // namespace
+
+TargetLine JudgeUndrawn(const Translation& t, const Marks& marks, int target, const DrawOptions& options) {
+    TargetLine line;
+    line.target = target;
+    std::vector<ErrorMark> errors = ErrorsFor(marks, target);
+    if (t.outcome == Translation::LEFT_OUT) {
+        line.verdict = "left out", line.failed = options.all;
+    } else if (!errors.empty()) {
+        line.verdict = CheckRefusal(errors, t, options.every_message_marked);
+        line.failed = !line.verdict.empty();
+        if (!line.failed) line.verdict = "ok";
+    } else if (t.outcome == Translation::REFUSED) {
+        // Only a mark or a listed entry makes a refusal expected.
+        line.verdict = "refused: " + FirstError(t.log), line.failed = line.refused = true;
+        for (const Message& message : ErrorMessages(t.log)) line.refusal.push_back(message.words);
+    }
+    return line;
+}
 
 FileReport DrawFile(Device& device, const std::string& path, const DrawOptions& options) {
     FileReport report;

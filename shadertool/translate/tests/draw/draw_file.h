@@ -13,12 +13,18 @@
 // and a few more for what should not happen (a translation the driver does
 // not take, a refusal other than the marks say). Pixels are counted from
 // the top-left one, x to the right and y down, as the marks name them.
+//
+// A refusal is never a pass: a target that refuses the file fails it
+// unless an ERROR mark expects the refusal there (or a list of unchecked
+// results does, see unchecked_results.h). A target the file leaves out
+// (its target list) passes, unless the options say `all`.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "shadertool/frontend/shader_info.h"
+#include "shadertool/translate/tests/draw/draw_marks.h"
 #include "shadertool/translate/tests/draw/gl_device.h"
 
 namespace ShaderTool {
@@ -30,9 +36,12 @@ constexpr double kTolerance = 1.0 / 1024.0;
 struct TargetLine {
     int target = 0;
     std::string verdict;  // "ok", "got ...", "refused: ...", "left out", ...
-    bool failed = false;  // refused and left out fail only as the options say
+    bool failed = false;  // left out fails only as the options say
     bool differs = false;  // drawn, but not as expected or as the others
     bool unconverted = false;  // not drawn: the drawing's own converter refuses the text
+    // Refused where no mark expects it: the words of each error message.
+    bool refused = false;
+    std::vector<std::string> refusal;
 };
 
 struct FileReport {
@@ -47,9 +56,11 @@ struct FileReport {
 };
 
 struct DrawOptions {
-    bool all = false;             // refused and left-out targets fail the file
-    bool refusals_fail = false;  // refused targets do, left-out ones not
+    bool all = false;   // left-out targets fail the file too
     bool show = false;  // every drawn pixel follows the lines
+    // Every message of a refusal the marks expect must be one a mark names,
+    // those that name no place as well as the others.
+    bool every_message_marked = false;
 };
 
 // One target's translation of a Shader XML, through the translation driver
@@ -65,6 +76,11 @@ struct Translation {
 Translation Translate(const std::string& path, int target);
 
 FileReport DrawFile(Device& device, const std::string& path, const DrawOptions& options);
+
+// The line of a target that draws nothing: left out, refused, or refused
+// as the marks say (or translated where they say it must refuse). A target
+// that translates and must be drawn keeps an empty verdict.
+TargetLine JudgeUndrawn(const Translation& t, const Marks& marks, int target, const DrawOptions& options);
 
 // The Shader XML files a path names: itself, or the "*.xml" files below a
 // folder, in name order.

@@ -59,6 +59,23 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+bool IsNameCharacter(char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Replaces `from` where it stands as a whole name, not as a part of one.
+std::string ReplaceName(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+        bool whole = (at == 0 || !IsNameCharacter(text[at - 1])) &&
+                     (at + from.size() == text.size() || !IsNameCharacter(text[at + from.size()]));
+        if (!whole) {
+            at += from.size();
+            continue;
+        }
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
+    return text;
+}
+
 std::string FirstLines(const std::string& text, int lines) {
     size_t end = 0;
     for (int i = 0; i < lines; ++i) {
@@ -115,10 +132,12 @@ std::string FindHLSLConverters() {
     return "";
 }
 
+// As a preprocessor's macros would: names of the file's own that hold one
+// (a constant `ConstantBuffer` is written `_const_ConstantBuffer`) keep it.
 std::string RenamePSSLToHLSL(const std::string& text) {
     std::string renamed = text;
     for (int i = 0; i < testing::kPSSLNameCount; ++i)
-        renamed = ReplaceAll(renamed, testing::kPSSLNames[i].pssl, testing::kPSSLNames[i].hlsl);
+        renamed = ReplaceName(renamed, testing::kPSSLNames[i].pssl, testing::kPSSLNames[i].hlsl);
     return renamed;
 }
 
@@ -276,8 +295,6 @@ std::string MatchInterface(const std::string& glsl, bool vertex_stage, const Var
 
 namespace {
 
-bool IsNameCharacter(char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
 // Names that begin with "GL_" get a trailing underscore, but on the
 // directive lines (#version, #extension).
 std::string RenameGLSLMacroNames(const std::string& glsl) {
@@ -303,14 +320,7 @@ std::string RenameGLSLMacroNames(const std::string& glsl) {
 std::string RenameNamesMesaReserves(const std::string& glsl) {
     static const char* const kNames[] = {"image1DShadow", "image2DShadow", "image1DArrayShadow", "image2DArrayShadow"};
     std::string text = RenameGLSLMacroNames(glsl);
-    for (const char* name : kNames) {
-        size_t length = strlen(name);
-        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + length)) {
-            bool whole = (at == 0 || !IsNameCharacter(text[at - 1])) &&
-                         (at + length == text.size() || !IsNameCharacter(text[at + length]));
-            if (whole) text.insert(at + length, "_");
-        }
-    }
+    for (const char* name : kNames) text = ReplaceName(text, name, std::string(name) + "_");
     return text;
 }
 

@@ -4,17 +4,20 @@
 //
 // Usage: shader_draw [--all] [--show] [--verbose] [--unchecked-results LIST] file-or-folder...
 // --show prints every pixel drawn; --verbose what the driver gave.
-// --unchecked-results names a list of results the drawing cannot check,
-// one a line: "<file> <TARGET>: why" (see unchecked_results.h). A listed
-// target drawn otherwise than expected, or whose text the drawing's own
-// converter refuses, is reported as unchecked and does not fail the run;
-// one drawn as expected fails it, so the list is kept to what still cannot
-// be checked. Lines for files not drawn in this run are
-// passed over.
-// The exit code is 0 only when every drawn target meets its expectations
-// and agrees with the others; with --all a refused or left-out target
-// fails the run too. Without a GL driver, glslangValidator or spirv-cross
-// it says what is missing and fails.
+// --unchecked-results names a list of results the drawing cannot check and
+// of refusals the tool makes by design, one a line: "<file> <TARGET>: why"
+// or "<file> <TARGET>: refused \"text\": why" (see unchecked_results.h).
+// A listed target drawn otherwise than expected, or whose text the
+// drawing's own converter refuses, is reported as unchecked and does not
+// fail the run; one drawn as expected fails it, so the list is kept to what
+// still cannot be checked. A listed refusal passes where the target refuses
+// the file with a message holding the text, and fails the run where it
+// does not. Lines for files not drawn in this run are passed over.
+// The exit code is 0 only when every target meets its expectations, agrees
+// with the others and translates the file, or refuses it where an ERROR
+// mark or the list expects it; with --all a left-out target fails the run
+// too. Without a GL driver, glslangValidator or spirv-cross it says what is
+// missing and fails.
 #include <cstdio>
 #include <cstring>
 #include <set>

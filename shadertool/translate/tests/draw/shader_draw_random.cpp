@@ -2,7 +2,7 @@
 // random_expressions.h), each evaluated here and drawn on every target,
 // whose drawn value must match.
 //
-// Usage: shader_draw_random [--seed N] [--count N] [--keep]
+// Usage: shader_draw_random [--seed N] [--count N] [--keep] [--jobs N]
 // Expressions go four to an output: files of four outputs for the targets
 // that take several, and the same expressions four to a file for ESSL20
 // and GLSL21, which take one. The files are written to a scratch folder,
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     RandomRunOptions options;
     options.count = 1024;
     if (!ReadRandomRunOptions(argc, argv, "shader_draw_random", &options)) return 2;
-    RandomRun run("shader_draw_random");
+    RandomRun run("shader_draw_random", DrawOptions(), options.jobs);
     if (!run.Start()) return 1;
     const std::string& folder = run.Folder();
     ExpressionGenerator generator(options.seed);

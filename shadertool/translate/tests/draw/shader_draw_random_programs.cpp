@@ -2,7 +2,7 @@
 // effects (see random_programs.h), each worked out here and drawn on every
 // target, whose drawn value must match.
 //
-// Usage: shader_draw_random_programs [--seed N] [--count N] [--keep]
+// Usage: shader_draw_random_programs [--seed N] [--count N] [--keep] [--jobs N]
 // Programs go four to an output, one a channel, sixteen to a batch: a file
 // of four outputs for the targets that take several, and the same programs
 // four to a file for ESSL20 and GLSL21, which take one. A third of the
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     RandomRunOptions options;
     options.count = 512;
     if (!ReadRandomRunOptions(argc, argv, "shader_draw_random_programs", &options)) return 2;
-    RandomRun run("shader_draw_random_programs");
+    RandomRun run("shader_draw_random_programs", DrawOptions(), options.jobs);
     if (!run.Start()) return 1;
     ProgramGenerator generator(options.seed);
     Tally tally;

@@ -1,6 +1,7 @@
 // The parts of shader_draw that need no driver: the marks a file carries,
 // the steps that make an HLSL-family text drawable, the list of results the
-// drawing cannot check, the random expressions' reach, and the random
+// drawing cannot check, the judging of targets that draw nothing (a
+// refusal is never a pass), the random expressions' reach, and the random
 // programs' reach and what their checks and interpreter hold them to. The
 // drawing itself is checked by the corpus.
 #include <gtest/gtest.h>
@@ -11,14 +12,17 @@
 #include <cstdio>
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include "shadertool/builtins/builtin_tables.h"
+#include "shadertool/shader_xml/shader_xml_words.h"
 #include "shadertool/frontend/shader_info.h"
 #include "shadertool/frontend/types.h"
 #include "shadertool/translate/output_paths.h"
 #include "shadertool/translate/tests/draw/draw_marks.h"
 #include "shadertool/translate/tests/draw/hlsl_to_glsl.h"
 #include "shadertool/translate/tests/draw/random_expressions.h"
+#include "shadertool/translate/tests/draw/random_interfaces.h"
 #include "shadertool/translate/tests/draw/random_program_checks.h"
 #include "shadertool/translate/tests/draw/random_program_writer.h"
 #include "shadertool/translate/tests/draw/random_programs.h"
@@ -207,12 +211,15 @@ TEST(HLSLToGLSL, PSSLNamesBecomeHLSLs) {
     std::string pssl =
         "ConstantBuffer Constants\n{\n};\nstruct PixelOutput { float4 c : S_TARGET_OUTPUT1; };\n"
         "float4 p : S_POSITION; uint i : S_INSTANCE_ID; uint v : S_VERTEX_ID;\n"
-        "x = _tex_a.SampleLOD(_smp_a, uv, 0.0f) + _tex_a.SampleGradient(_smp_a, uv, d, d);\n";
+        "x = _tex_a.SampleLOD(_smp_a, uv, 0.0f) + _tex_a.SampleGradient(_smp_a, uv, d, d);\n"
+        "y = _const_ConstantBuffer[1] + input.S_POSITION_uv;\n";
     std::string hlsl = RenamePSSLToHLSL(pssl);
-    for (const char* name : {"cbuffer Constants", "SV_Target1", "SV_Position", "SV_InstanceID", "SV_VertexID",
-                             ".SampleLevel(", ".SampleGrad("})
+    // The file's own names that hold one keep it.
+    for (const char* name : {"cbuffer Constants", "SV_Target1", "SV_Position;", "SV_InstanceID", "SV_VertexID",
+                             ".SampleLevel(", ".SampleGrad(", "_const_ConstantBuffer[1]", "input.S_POSITION_uv;"})
         EXPECT_NE(hlsl.find(name), std::string::npos) << name << " in\n" << hlsl;
-    for (const char* name : {"ConstantBuffer", "S_TARGET_OUTPUT", "SampleLOD", "SampleGradient"})
+    for (const char* name :
+         {"ConstantBuffer Constants", "S_TARGET_OUTPUT", " S_POSITION;", "SampleLOD", "SampleGradient"})
         EXPECT_EQ(hlsl.find(name), std::string::npos) << name << " in\n" << hlsl;
 }
 
@@ -350,6 +357,12 @@ TEST(UncheckedResults, EveryLineNamesAFileATargetAndAReason) {
         {"a.xml HLSL12: undefined\n", "line 1 \"a.xml HLSL12: undefined\" does not begin with a file and a target"},
         {"ESSL30: undefined\n", "does not begin with a file and a target"},
         {" ESSL30: undefined\n", "does not begin with a file and a target"},
+        {"a.xml GLSL21: refused \"two outputs\": GLSL21 writes one\n", ""},
+        {"a.xml GLSL21: refused \"\": none\n",
+         "line 1 \"a.xml GLSL21: refused \"\": none\" gives no text in double quotes"},
+        {"a.xml GLSL21: refused \"two outputs: GLSL21 writes one\n", "gives no text in double quotes after refused"},
+        {"a.xml GLSL21: refused \"two outputs\"\n", "gives no reason after the refusal's text"},
+        {"a.xml GLSL21: refused \"two outputs\":  \n", "gives no reason after the refusal's text"},
     };
     for (const Case& c : cases) {
         UncheckedResults list;
@@ -410,6 +423,148 @@ TEST(UncheckedResults, ExcuseOnlyADrawnResultThatDiffersOrATextTheConverterRefus
         list.Apply(&report);
         EXPECT_EQ(report.targets[0].verdict, c.now) << c.path << " " << GetTargetName(c.target);
         EXPECT_EQ(report.Passed(), !c.fails) << c.path << " " << GetTargetName(c.target);
+    }
+}
+
+// A listed refusal passes only where the target refuses the file with a
+// message that holds its text; one refused otherwise, or no longer refused
+// (translated, drawn as expected or not, or left out), fails.
+TEST(UncheckedResults, ExcuseOnlyTheRefusalTheyName) {
+    struct Case {
+        int target;
+        const char* verdict;
+        bool refused, differs;
+        std::vector<std::string> refusal;
+        const char* now;
+        bool fails;
+    };
+    const Case cases[] = {
+        {ESSL20, "refused: Error: target 'ESSL20' does not support multiple pixel outputs.", true, false,
+         {"target 'ESSL20' does not support multiple pixel outputs."},
+         "refused as listed (two outputs): Error: target 'ESSL20' does not support multiple pixel outputs.", false},
+        {ESSL20, "refused: a.xml(3:1) error: syntax error", true, false, {"syntax error"},
+         "refused with no error matching \"does not support multiple pixel outputs\" as listed: a.xml(3:1) error: "
+         "syntax error",
+         true},
+        {ESSL20, "ok", false, false, {}, "listed as refused (\"does not support multiple pixel outputs\"), but: ok",
+         true},
+        {ESSL20, "got (0, 0, 0, 0) at (0, 0) of output 'c', expected (1, 1, 1, 1)", false, true, {},
+         "listed as refused (\"does not support multiple pixel outputs\"), but: got (0, 0, 0, 0) at (0, 0) of output "
+         "'c', expected (1, 1, 1, 1)",
+         true},
+        {ESSL20, "left out", false, false, {},
+         "listed as refused (\"does not support multiple pixel outputs\"), but: left out", true},
+    };
+    UncheckedResults list;
+    std::string error;
+    ASSERT_TRUE(list.Read("a.xml ESSL20: refused \"does not support multiple pixel outputs\": two outputs\n", &error))
+        << error;
+    for (const Case& c : cases) {
+        FileReport report;
+        report.path = "a.xml";
+        TargetLine line;
+        line.target = c.target;
+        line.verdict = c.verdict;
+        line.failed = c.refused || c.differs;
+        line.differs = c.differs;
+        line.refused = c.refused;
+        line.refusal = c.refusal;
+        report.targets.push_back(line);
+        list.Apply(&report);
+        EXPECT_EQ(report.targets[0].verdict, c.now) << c.verdict;
+        EXPECT_EQ(report.Passed(), !c.fails) << c.verdict;
+    }
+}
+
+// A file whose targets draw nothing, written to a scratch folder and
+// judged on every target as shader_draw judges it, with a list's entries.
+FileReport JudgeFile(const std::string& xml, const std::string& list_text = "") {
+    testing::SetUpEngineForDriverTests();
+    char folder[] = "/tmp/zk-draw-refusals-XXXXXX";
+    FileReport report;
+    if (!mkdtemp(folder)) return report;
+    report.path = std::string(folder) + "/file.xml";
+    FILE* file = fopen(report.path.c_str(), "w");
+    if (!file) return report;
+    fputs(xml.c_str(), file);
+    fclose(file);
+    Marks marks;
+    if (!ReadMarks(xml, &marks, &report.problem)) return report;
+    for (const TargetDescription& description : kTargets) {
+        Translation t = Translate(report.path, description.bit);
+        report.targets.push_back(JudgeUndrawn(t, marks, description.bit, DrawOptions()));
+        // A target the test means to draw stands out.
+        if (report.targets.back().verdict.empty()) report.targets.back().verdict = "to be drawn";
+    }
+    UncheckedResults list;
+    std::string error;
+    std::string path_list = list_text;
+    for (size_t at; (at = path_list.find("FILE")) != std::string::npos;) path_list.replace(at, 4, report.path);
+    if (!list.Read(path_list, &error)) report.problem = error;
+    list.Apply(&report);
+    remove(report.path.c_str());
+    rmdir(folder);
+    return report;
+}
+
+std::string ShaderXml(const std::string& info, const std::string& marks, const std::string& vertex_code,
+                      const std::string& pixel_outputs = "<node id=\"color\"/>") {
+    return "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<root>\n" + marks +
+           "<array id=\"info\"><node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"3\"/>" + info +
+           "</array>\n<array id=\"vertex_input\"><node id=\"position\" semantic=\"POSITION\"/></array>\n"
+           "<array id=\"vertex_output\"><node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/></array>\n"
+           "<array id=\"pixel_output\">" +
+           pixel_outputs +
+           "</array>\n<array id=\"sources\">\n<node type=\"vertex\"><![CDATA[\n" + vertex_code +
+           "]]></node>\n<node type=\"pixel\"><![CDATA[\nvoid main() { output.color = float4(1.0, 0.0, 0.0, 1.0); }\n"
+           "]]></node>\n</array>\n</root>\n";
+}
+
+// A refusal is never a pass: a target that refuses the file fails it, and
+// prints the refusal, unless an ERROR mark or a listed entry expects it
+// there. A target the file leaves out passes.
+TEST(DrawRefusals, FailUnlessAMarkOrTheListExpectsThem) {
+    const std::string plain = "void main() { output.position = input.position; }\n";
+    const std::string bitwise = "void main() { int i = 3 & 1; output.position = input.position; }\n";
+    const std::string two_outputs = "<node id=\"a\"/><node id=\"b\"/>";
+    const std::string listed = "FILE ESSL20: refused \"multiple pixel outputs\": two outputs\n";
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::string list;
+        bool passes;
+        const char* says;  // a line of the report holds it
+    } cases[] = {
+        {"a file every target refuses", ShaderXml("", "", "void main() { output.position = input.nowhere; }\n"), "",
+         false, "PSSL: refused: "},
+        {"a missing include", ShaderXml("", "", "#include \"missing.zksl\"\n" + plain), "", false,
+         "ESSL20: refused: /tmp/"},
+        {"refusals ERROR marks expect, the other targets left out",
+         ShaderXml("<node id=\"target\" value=\"ESSL20,GLSL21,HLSL9\"/>", "<!-- ERROR \"bit-wise\" -->\n", bitwise), "",
+         true, "GLSL31: left out"},
+        {"a refusal no mark expects",
+         ShaderXml("<node id=\"target\" value=\"ESSL20,GLSL21,HLSL9\"/>", "<!-- ERROR ESSL20,GLSL21 \"bit-wise\" -->\n",
+                   bitwise),
+         "", false, "HLSL9: refused: Error: bit-wise operations are not supported."},
+        {"listed refusals, the other targets left out",
+         ShaderXml("<node id=\"target\" value=\"ESSL20,GLSL21\"/>", "", plain, two_outputs),
+         listed + "FILE GLSL21: refused \"multiple pixel outputs\": two outputs\n", true,
+         "GLSL21: refused as listed (two outputs): Error: target 'GLSL21' does not support multiple pixel outputs."},
+        {"a refusal not listed beside a listed one",
+         ShaderXml("<node id=\"target\" value=\"ESSL20,GLSL21\"/>", "", plain, two_outputs), listed, false,
+         "GLSL21: refused: Error: target 'GLSL21' does not support multiple pixel outputs."},
+        {"a listed refusal of other words", ShaderXml("<node id=\"target\" value=\"ESSL20\"/>", "", plain, two_outputs),
+         "FILE ESSL20: refused \"3D textures\": none\n", false,
+         "ESSL20: refused with no error matching \"3D textures\""},
+    };
+    for (const Case& c : cases) {
+        FileReport report = JudgeFile(c.xml, c.list);
+        ASSERT_TRUE(report.problem.empty()) << c.what << ": " << report.problem;
+        std::string lines;
+        for (const std::string& line : report.Lines()) lines += line + "\n";
+        EXPECT_EQ(lines.find("to be drawn"), std::string::npos) << c.what << "\n" << lines;
+        EXPECT_EQ(report.Passed(), c.passes) << c.what << "\n" << lines;
+        EXPECT_NE(lines.find(c.says), std::string::npos) << c.what << "\n" << lines;
     }
 }
 
@@ -750,6 +905,112 @@ TEST(RandomPrograms, HoldWhatTheTargetsRewrite) {
                              "int2 ", "int3 ", "int4 ", "float ", "float2 ", "float3 ", "float4 ", "float2x2 ",
                              "float3x3 ", "float4x4 ", "] = {"})
         EXPECT_NE(text.find(word), std::string::npos) << "no program writes " << word;
+}
+
+// ---- random interfaces ----
+
+// A file written to a scratch folder; its path, or "" when it cannot be.
+std::string WriteScratchInterface(const RandomInterface& file, const std::string& folder, int index) {
+    std::string path = folder + "/interface" + std::to_string(index) + ".xml";
+    return WriteInterfaceFile(path, file) ? path : "";
+}
+
+std::string InterfaceTexts(uint32_t seed, int count) {
+    char folder[] = "/tmp/zk-random-interfaces-XXXXXX";
+    if (!mkdtemp(folder)) return "";
+    InterfaceGenerator generator(seed);
+    std::string texts;
+    for (int i = 0; i < count; ++i) {
+        std::string path = WriteScratchInterface(generator.Next(), folder, i), text;
+        if (path.empty() || !testing::ReadWholeFile(path, &text)) return "";
+        texts += text;
+        remove(path.c_str());
+    }
+    rmdir(folder);
+    return texts;
+}
+
+TEST(RandomInterfaces, TheSameSeedGivesTheSameFiles) {
+    std::string a = InterfaceTexts(7, 8), b = InterfaceTexts(7, 8), c = InterfaceTexts(8, 8);
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
+// What the drawing of the random interfaces stands on, in the files of the
+// seed it runs with: every vertex format, output type and output semantic
+// (and outputs without one), matrices before other outputs of their
+// semantic, one to four pixel outputs, every type a
+// constant may have, arrays and constants of both stages and transforms
+// among them, every texture kind, ids of both kinds, every refusal the
+// rules call for, and every target drawing some.
+TEST(RandomInterfaces, ReachEveryPartOfAnInterfaceAndEveryRefusal) {
+    InterfaceGenerator generator(1);
+    InterfaceReach reach;
+    std::vector<int> drawn(kTargetCount);
+    std::string refusals;
+    for (int i = 0; i < 200; ++i) {
+        RandomInterface file = generator.Next();
+        reach.Add(file);
+        for (int t = 0; t < kTargetCount; ++t) {
+            std::vector<std::string> expected = ExpectedRefusals(file, kTargets[t].bit);
+            for (const std::string& words : expected) refusals += words + "\n";
+            drawn[static_cast<size_t>(t)] += expected.empty() && (file.targets & kTargets[t].bit);
+        }
+    }
+    auto none = [](const std::vector<int>& counts) { return std::count(counts.begin(), counts.end(), 0); };
+    EXPECT_EQ(none(reach.formats), 0) << reach.Text();
+    EXPECT_EQ(none(reach.output_types), 0) << reach.Text();
+    EXPECT_EQ(none(reach.output_semantics), 0) << reach.Text();
+    EXPECT_EQ(none(reach.pixel_outputs), 0) << reach.Text();
+    EXPECT_EQ(none(reach.texture_kinds), 0) << reach.Text();
+    for (int t = 0; t < kVariableTypeCount; ++t) {
+        if (!IsConstantVariableType(GetVariableType(kVariableTypes[t].name, true, 1))) continue;
+        EXPECT_GT(reach.constant_types[static_cast<size_t>(t)], 0) << kVariableTypes[t].name << "\n" << reach.Text();
+    }
+    EXPECT_GT(reach.constant_arrays, 0);
+    EXPECT_GT(reach.constants_of_both_stages, 0);
+    EXPECT_GT(reach.transform_constants, 0);
+    EXPECT_GT(reach.word_ids, 0);
+    EXPECT_GT(reach.plain_ids, 0);
+    EXPECT_GT(reach.matrix_before_its_semantic, 0);
+    for (const char* words : {"does not support multiple pixel outputs.", "does not support 3D textures.",
+                              "of type 'int", "of type 'bool' is not supported.", "id starts with an underscore.",
+                              "vertex input format is invalid.", "vertex input '", "vertex output '", "pixel output '"})
+        EXPECT_NE(refusals.find(words), std::string::npos) << "no file is refused with \"" << words << "\"";
+    for (int t = 0; t < kTargetCount; ++t) EXPECT_GE(drawn[static_cast<size_t>(t)], 10) << kTargets[t].name;
+}
+
+// The refusals the files expect are the tool's own: each file, translated
+// for each target as the tool does, is refused exactly where it expects,
+// with the messages it expects and no other.
+TEST(RandomInterfaces, TheToolRefusesExactlyWhatTheFilesExpect) {
+    testing::SetUpEngineForDriverTests();
+    char folder[] = "/tmp/zk-random-interfaces-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    InterfaceGenerator generator(1);
+    for (int i = 0; i < 100; ++i) {
+        RandomInterface file = generator.Next();
+        std::string path = WriteScratchInterface(file, folder, i);
+        ASSERT_FALSE(path.empty());
+        for (const TargetDescription& target : kTargets) {
+            std::vector<std::string> expected = ExpectedRefusals(file, target.bit);
+            Translation t = Translate(path, target.bit);
+            std::set<std::string> given;
+            std::istringstream lines(t.log);
+            for (std::string line; std::getline(lines, line);)
+                if (line.compare(0, 7, "Error: ") == 0) given.insert(line.substr(7));
+            std::set<std::string> wanted(expected.begin(), expected.end());
+            bool left_out = expected.empty() && !(file.targets & target.bit);
+            Translation::Outcome outcome = left_out           ? Translation::LEFT_OUT
+                                           : expected.empty() ? Translation::TRANSLATED
+                                                              : Translation::REFUSED;
+            EXPECT_EQ(t.outcome, outcome) << path << " " << target.name << "\n" << t.log;
+            EXPECT_EQ(given, wanted) << path << " " << target.name << "\n" << t.log;
+        }
+        remove(path.c_str());
+    }
+    rmdir(folder);
 }
 
 }  // namespace

@@ -309,12 +309,8 @@ const char* const kMacroNames[] = {
 // The words of the languages and the macro names, once each, in the order
 // of the lists.
 std::vector<std::string> AllWords() {
-    std::vector<std::string> words;
-    std::set<std::string> seen;
-    for (int i = 0; i < ShaderTool::testing::kLanguageWordCount; ++i)
-        for (const char* const* list : {kLanguageWords[i].keywords, kLanguageWords[i].functions})
-            for (; *list; ++list)
-                if (seen.insert(*list).second) words.push_back(*list);
+    std::vector<std::string> words = testing::AllLanguageWords();
+    std::set<std::string> seen(words.begin(), words.end());
     for (const char* const* name = kMacroNames; *name; ++name)
         if (seen.insert(*name).second) words.push_back(*name);
     return words;
@@ -476,9 +472,7 @@ std::string CheckXml(draw::Device& device, Scratch& scratch, int target, const s
                !testing::LinksWithGlslang(target, t.vertex.c_str(), t.pixel.c_str(), &messages)) {
         return "glslangValidator refuses the text: " + messages;
     }
-    draw::DrawOptions options;
-    options.refusals_fail = true;
-    draw::FileReport report = draw::DrawFile(device, path, options);
+    draw::FileReport report = draw::DrawFile(device, path, draw::DrawOptions());
     if (report.Passed()) {
         if (drawn) drawn->keys.insert(key);
         return "";

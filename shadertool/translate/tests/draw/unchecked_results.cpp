@@ -16,6 +16,28 @@ bool IsTargetName(const std::string& name) {
     return false;
 }
 
+// The part after "<file> <TARGET>: ": a reason, or `refused "text": why`.
+bool ReadEntry(const std::string& rest, UncheckedResults::Entry* entry, std::string* error) {
+    const std::string refused = "refused \"";
+    if (rest.compare(0, refused.size(), refused) != 0) {
+        entry->why = rest;
+        return true;
+    }
+    size_t close = rest.find('"', refused.size());
+    if (close == std::string::npos || close == refused.size()) {
+        *error = "gives no text in double quotes after refused";
+        return false;
+    }
+    if (rest.compare(close + 1, 2, ": ") != 0 || rest.find_first_not_of(' ', close + 3) == std::string::npos) {
+        *error = "gives no reason after the refusal's text";
+        return false;
+    }
+    entry->refusal = true;
+    entry->words = rest.substr(refused.size(), close - refused.size());
+    entry->why = rest.substr(close + 3);
+    return true;
+}
+
 }  // namespace
 
 bool UncheckedResults::Read(const std::string& text, std::string* error) {
@@ -34,32 +56,71 @@ bool UncheckedResults::Read(const std::string& text, std::string* error) {
             *error = what + "does not begin with a file and a target";
             return false;
         }
-        reasons[line.substr(0, colon)] = line.substr(colon + 2);
+        Entry entry;
+        std::string problem;
+        if (!ReadEntry(line.substr(colon + 2), &entry, &problem)) {
+            *error = what + problem;
+            return false;
+        }
+        entries[line.substr(0, colon)] = entry;
     }
     return true;
 }
 
+namespace {
+
+bool Holds(const std::vector<std::string>& messages, const std::string& words) {
+    for (const std::string& message : messages)
+        if (message.find(words) != std::string::npos) return true;
+    return false;
+}
+
+void ApplyRefusal(const std::string& words, const std::string& why, TargetLine* line) {
+    const std::string refused = "refused: ";
+    if (!line->refused) {
+        line->verdict = "listed as refused (\"" + words + "\"), but: " + line->verdict;
+        line->failed = true;
+    } else if (Holds(line->refusal, words)) {
+        line->verdict = "refused as listed (" + why + "): " + line->verdict.substr(refused.size());
+        line->failed = false;
+    } else {
+        line->verdict = "refused with no error matching \"" + words + "\" as listed: " +
+                        line->verdict.substr(refused.size());
+    }
+}
+
+void ApplyUnchecked(const std::string& why, TargetLine* line) {
+    if (line->differs || line->unconverted) {
+        line->verdict = "unchecked (" + why + "): " + line->verdict;
+        line->failed = false;
+    } else if (!line->failed) {
+        line->verdict = "passes, but is listed as a result the drawing cannot check: " + line->verdict;
+        line->failed = true;
+    }
+}
+
+}  // namespace
+
 void UncheckedResults::Apply(FileReport* report) {
     for (TargetLine& line : report->targets) {
         std::string key = report->path + " " + GetTargetName(line.target);
-        auto reason = reasons.find(key);
-        if (reason == reasons.end()) continue;
+        auto entry = entries.find(key);
+        if (entry == entries.end()) continue;
         seen.insert(key);
-        if (line.differs || line.unconverted) {
-            line.verdict = "unchecked (" + reason->second + "): " + line.verdict;
-            line.failed = false;
-        } else if (!line.failed) {
-            line.verdict = "passes, but is listed as a result the drawing cannot check: " + line.verdict;
-            line.failed = true;
-        }
+        if (entry->second.refusal)
+            ApplyRefusal(entry->second.words, entry->second.why, &line);
+        else
+            ApplyUnchecked(entry->second.why, &line);
     }
 }
 
 std::vector<std::string> UncheckedResults::ListedButNotDrawn(const std::set<std::string>& drawn_files) const {
+    const char* const kUnchecked = "a result the drawing cannot check";
     std::vector<std::string> lines;
-    for (const auto& reason : reasons)
-        if (!seen.count(reason.first) && drawn_files.count(reason.first.substr(0, reason.first.rfind(' '))))
-            lines.push_back(reason.first + ": listed as a result the drawing cannot check, but not drawn");
+    for (const auto& entry : entries)
+        if (!seen.count(entry.first) && drawn_files.count(entry.first.substr(0, entry.first.rfind(' '))))
+            lines.push_back(entry.first + ": listed as " + (entry.second.refusal ? "refused" : kUnchecked) +
+                            ", but not drawn");
     return lines;
 }
 
