@@ -177,10 +177,11 @@ void HLSL9Translator::ProcessFunctionCallNode(const FunctionNode* node) {
     Translator::ProcessFunctionCallNode(node);
 }
 
-// HLSL's normalize() and reflect() take vectors only, and a float argument
-// matches each vector size alike, which its compilers refuse as ambiguous.
-// ZKSL's float forms are the first component of the float2 forms of
-// (x, 0): x / |x|, and i - 2 n n i. Each argument is written once.
+// HLSL's normalize() and reflect() are functions of vectors, and a float
+// argument matches every vector size alike: a reader may refuse the call as
+// ambiguous (glslang's does). ZKSL's float forms are the first component of
+// the float2 forms of (x, 0): x / |x|, and i - 2 n n i. Each argument is
+// written once.
 void HLSL9Translator::ProcessScalarFormOfVectorFunctionCallNode(const FunctionNode* node) {
     WriteCall(GetBuiltInFunctionName(node).c_str(), node);
     for (int i = 0; i < ArgumentCount(node); ++i) {
