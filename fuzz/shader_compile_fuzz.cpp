@@ -42,6 +42,7 @@
 #include "shadertool/translate/compiler.h"
 #include "shadertool/translate/output_paths.h"
 #include "shadertool/translate/tests/glsl_glslang.h"
+#include "shadertool/translate/tests/glslang_limits.h"
 #include "shadertool/translate/tests/hlsl_glslang.h"
 #include "shadertool/translate/tests/language_words.h"
 
@@ -63,43 +64,8 @@ bool IsWordCharacter(char c) {
 }
 
 // Where glslang falls short of the languages it reads, a refusal says
-// nothing of the text, and a crash would end the run. Each such limit is
-// listed below with the texts it covers: found in the text before glslang
-// is called, or, where glslang refuses without crashing and the text alone
-// does not show it, by glslang's first message.
-
-// GLSL21 samples levels and gradients through GL_EXT_gpu_shader4, which
-// glslang does not know: it refuses the functions the extension brings.
-bool EnablesGpuShader4(const std::string& text) {
-    return text.find("#extension GL_EXT_gpu_shader4") != std::string::npos;
-}
-
-struct GlslangLimit {
-    const char* pattern;  // in words
-    int targets;          // whose texts it covers
-    // Found in the text (null: not looked for there)...
-    bool (*InText)(const std::string& text);
-    // ...or glslang's first message on such a text, after its place (null:
-    // never taken for one).
-    const char* first_message;
-};
-
-// A static global of the HLSL family set from a call of a function of the
-// text needs no pattern: glslangValidator crashes on it in making SPIR-V,
-// which is not done here, and glslang's linker sees a recursion that is not
-// there only where the function is defined before the global, which the
-// texts never do (they define every function after the globals).
-const GlslangLimit kGlslangLimits[] = {
-    {"the extension GL_EXT_gpu_shader4", GLSL21, EnablesGpuShader4, nullptr},
-    // all() and any() of a comparison of matrices, as the HLSL family
-    // writes a matrix == and !=: glslang's HLSL reader finds no overload for
-    // a bool matrix. The texts write them of vectors too, which it takes.
-    {"all() of a matrix comparison", HLSL | PSSL, nullptr,
-     "'all' : ambiguous best function under implicit type conversion"},
-    {"any() of a matrix comparison", HLSL | PSSL, nullptr,
-     "'any' : ambiguous best function under implicit type conversion"},
-};
-constexpr int kGlslangLimitCount = sizeof kGlslangLimits / sizeof kGlslangLimits[0];
+// nothing of the text, and a crash would end the run: the limits of
+// kGlslangLimits (glslang_limits.h) leave such texts out.
 
 // How many texts were compiled, pairs linked and texts left out by each
 // limit over the run: printed at its end, so that a run shows what it
@@ -125,37 +91,19 @@ void PrintTally() {
 
 // False when a limit of glslang found in the text leaves it out.
 bool WithinGlslangsReach(const Text& text) {
-    for (int i = 0; i < kGlslangLimitCount; ++i) {
-        const GlslangLimit& limit = kGlslangLimits[i];
-        if (!(limit.targets & text.target) || !limit.InText || !limit.InText(text.text)) continue;
-        ++RunTally().left_out[i];
-        return false;
-    }
-    return true;
-}
-
-// True when glslang's first message, "ERROR: 1:LINE: " and its words, has
-// the words given.
-bool FirstMessageIs(const char* messages, const char* words) {
-    const char* place = "ERROR: 1:";
-    if (strncmp(messages, place, strlen(place)) != 0) return false;
-    const char* at = messages + strlen(place);
-    if (!isdigit(static_cast<unsigned char>(*at))) return false;
-    while (isdigit(static_cast<unsigned char>(*at))) ++at;
-    return strncmp(at, ": ", 2) == 0 && strncmp(at + 2, words, strlen(words)) == 0;
+    int limit = FindGlslangLimitInText(text.target, text.text);
+    if (limit < 0) return true;
+    ++RunTally().left_out[limit];
+    return false;
 }
 
 // True when glslang's messages begin with a limit's: the refusal is
 // glslang's, not the text's.
 bool RefusedForALimit(const Text& text, const char* messages) {
-    for (int i = 0; i < kGlslangLimitCount; ++i) {
-        const GlslangLimit& limit = kGlslangLimits[i];
-        if (!(limit.targets & text.target) || !limit.first_message) continue;
-        if (!FirstMessageIs(messages, limit.first_message)) continue;
-        ++RunTally().left_out[i];
-        return true;
-    }
-    return false;
+    int limit = FindGlslangLimitOfRefusal(text.target, messages);
+    if (limit < 0) return false;
+    ++RunTally().left_out[limit];
+    return true;
 }
 
 // Keeps each distinct text the driver gives its compile step, in place of

@@ -67,6 +67,10 @@ bool ComparesPerComponent(const OperatorNode* node) {
     return IsVector(left) || IsMatrix(left);
 }
 
+// The built-in functions that HLSL has for vectors only, where ZKSL has a
+// float form too.
+bool TakesVectorsOnly(Operator op) { return op == OP_NORMALIZE || op == OP_REFLECT; }
+
 // The constructors whose single argument may have another vector size;
 // HLSL writes those as casts.
 bool IsVectorConstructor(Operator op) {
@@ -166,7 +170,26 @@ void HLSL9Translator::ProcessFunctionCallNode(const FunctionNode* node) {
         ProcessSignFunctionCallNode(node);
         return;
     }
+    if (TakesVectorsOnly(node->op) && node->type.vector_size == 1 && node->type.matrix_size == 0) {
+        ProcessScalarFormOfVectorFunctionCallNode(node);
+        return;
+    }
     Translator::ProcessFunctionCallNode(node);
+}
+
+// HLSL's normalize() and reflect() are functions of vectors, and a float
+// argument matches every vector size alike: a reader may refuse the call as
+// ambiguous (glslang's does). ZKSL's float forms are the first component of
+// the float2 forms of (x, 0): x / |x|, and i - 2 n n i. Each argument is
+// written once.
+void HLSL9Translator::ProcessScalarFormOfVectorFunctionCallNode(const FunctionNode* node) {
+    WriteCall(GetBuiltInFunctionName(node).c_str(), node);
+    for (int i = 0; i < ArgumentCount(node); ++i) {
+        Write(i > 0 ? ", float2(" : "float2(");
+        ProcessParserNode(Argument(node, i));
+        Write(", 0.0f)");
+    }
+    Write(").x");
 }
 
 // HLSL's sign() gives ints; ZKSL's gives the float type of its argument,

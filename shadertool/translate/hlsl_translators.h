@@ -70,6 +70,8 @@ protected:
     nString GetConstantTypeName(const Type& type) const;
     void ProcessSampleTextureLodFunctionCallNode(const FunctionNode* node);
     void ProcessSignFunctionCallNode(const FunctionNode* node);
+    // normalize(x) and reflect(i, n) of floats, through float2s.
+    void ProcessScalarFormOfVectorFunctionCallNode(const FunctionNode* node);
     // True when the call was written as a cast.
     bool ProcessConstructorFunctionCallNode(const FunctionNode* node);
     // A constructor of one argument of another vector size: HLSL writes it

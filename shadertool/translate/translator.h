@@ -91,6 +91,9 @@ public:
 
     const TextBuffer& GetOutput() const { return body; }
     bool Succeeded() const { return succeeded; }
+    // Whether the target has the integer bit operations: where it has not,
+    // each bit-wise operator is refused (CheckOperatorSupport).
+    bool SupportsBitwiseOperators() const { return bitwise_operators_supported; }
     void SetTranslationParameters(int level_mask, ShaderTarget new_target, ShaderType type, unsigned int new_version);
 
     // The names of the functions this target's texts may call, each once,
