@@ -103,12 +103,12 @@ struct Tally {
     std::string Text() const {
         auto n = [](int count) { return std::to_string(count); };
         return n(skippable) + " with a side effect in an operand that &&, || or ?: may skip, " + n(matrix_product) +
-               " with *= of a matrix product and " + n(remainder) + " with %= whose target has a side effect; there, " +
-               n(deep_call) + " call a function that writes a global two calls below, " + n(element_call) +
-               " one that writes only elements of globals; " + n(shared_callee) +
-               " with a function that writes a global called by one that writes its own and by one after it that "
+               " with *= of a matrix product and " + n(remainder) + " with %= whose target has a side effect; " +
+               n(deep_call) + " that call there a function that writes a global two calls below it or deeper, " +
+               n(element_call) + " one that writes only elements of globals; " + n(shared_callee) +
+               " with a function that writes a global called by one that writes its own and by a later one that "
                "does not; " +
-               n(array_first) + " declare names after an array with an initializer list, " + n(for_header) +
+               n(array_first) + " that declare names after an array with an initializer list, " + n(for_header) +
                " such an array in a for loop's header; " + n(leading_constructor) +
                " with an expression statement that begins with a constructor or a conversion, " +
                n(skipped_constructor) + " with one in an operand that &&, || or ?: may skip";
