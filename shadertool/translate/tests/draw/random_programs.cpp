@@ -33,8 +33,8 @@ constexpr int kFunctionLoops = 1;
 // The sizes of a program, at the most, which set how long the drivers take
 // to compile sixteen programs: globals, functions besides the entry, their
 // parameters and statements, the entry's statements, those of a block.
-// Half the programs have a chain of calls besides: four or five functions
-// of a statement or two each.
+// Half the programs have a chain of calls in the place of one of those
+// functions: three to five functions of a statement or two each.
 constexpr int kGlobals = 2;
 constexpr int kFunctions = 2;
 constexpr int kParameters = 2;
@@ -1162,8 +1162,10 @@ struct ProgramGenerator::Builder {
         for (int n = 1 + Below(kGlobals); n > 0; --n)
             NewVariable(RandomType(true, true), !initialized && OneIn(2) ? 2 + Below(2) : 0, "g");
         if (initialized) BuildInitializers();
-        if (OneIn(2)) BuildChain();
-        for (int f = Below(kFunctions + 1); f > 0; --f) BuildFunction(false);
+        // A chain takes the place of one of the other functions.
+        bool chain = OneIn(2);
+        if (chain) BuildChain();
+        for (int f = Below(kFunctions + (chain ? 0 : 1)); f > 0; --f) BuildFunction(false);
         BuildFunction(true);
     }
 

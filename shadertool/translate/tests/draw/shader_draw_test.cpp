@@ -730,8 +730,8 @@ TEST(RandomPrograms, HoldWhatTheTargetsRewrite) {
     // The side effects the HLSL family must find to write a skipped
     // operand as statements, and the declarations and statements that
     // targets write otherwise than they stand: about one in eight, one in
-    // five, one in five, two in five, one in seven, three in ten and one
-    // in four.
+    // four, one in four, two in five, one in six, one in three and three
+    // in ten.
     EXPECT_GE(deep_call, 4);
     EXPECT_GE(element_call, 6);
     EXPECT_GE(shared_callee, 6);
