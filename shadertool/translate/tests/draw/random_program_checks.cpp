@@ -303,6 +303,12 @@ void FindStatementForms(const Program& program, const ProgramEffects& effects, P
 
 }  // namespace
 
+std::vector<int> SideEffectDepths(const Program& program) {
+    std::vector<int> depths;
+    for (const Reach& r : ReachOfFunctions(program)) depths.push_back(r.depth);
+    return depths;
+}
+
 ProgramForms FormsOf(const Program& program) {
     ProgramEffects effects(program);
     ProgramForms forms;

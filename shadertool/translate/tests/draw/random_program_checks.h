@@ -39,6 +39,11 @@ private:
 // The variable an assignment or an increment writes.
 int TargetVariable(const Expr& target);
 
+// How many calls down each function reaches a write of a global: 0 where
+// it writes one itself, -1 where it reaches none. Callees come before
+// their callers.
+std::vector<int> SideEffectDepths(const Program& program);
+
 // Whether an &&, || or ?: of the expression has a side effect in an
 // operand that it may skip: the right one of && and ||, either of the
 // alternatives of ?:.

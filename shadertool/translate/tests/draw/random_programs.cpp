@@ -484,9 +484,10 @@ struct ProgramGenerator::Builder {
         return found;
     }
 
-    // Whether a call of the function writes a global, through its own calls too.
-    std::vector<bool> side_effects;  // by function, as each is built
-    bool HasSideEffect(int f) const { return side_effects[static_cast<size_t>(f)]; }
+    // How many calls down a function writes a global, as each is built
+    // (SideEffectDepths); a call has a side effect where there is one.
+    std::vector<int> effect_depths;
+    bool HasSideEffect(int f) const { return effect_depths[static_cast<size_t>(f)] >= 0; }
 
     std::unique_ptr<Expr> Call(int f, int depth) {
         const Function& callee = program.functions[static_cast<size_t>(f)];
@@ -753,13 +754,14 @@ struct ProgramGenerator::Builder {
     // A call of a function that writes a global, in an operand that &&, ||
     // or ?: may skip, made a bool: the HLSL family, which evaluates every
     // operand of these, must see the write however deep the calls that
-    // reach it, and write the operator as statements.
+    // reach it, and write the operator as statements. A function that
+    // writes a global only through its calls is picked most often.
     std::unique_ptr<Expr> SkippedCall() {
         std::vector<int> callees = Callees([](const Function& f) { return !f.returns_void && f.result.Count() == 1; });
-        callees.erase(std::remove_if(callees.begin(), callees.end(), [&](int f) { return !HasSideEffect(f); }),
-                      callees.end());
-        if (callees.empty()) return nullptr;
-        auto call = Call(PickOf(callees), 1);
+        std::vector<int> weights;
+        for (int f : callees) weights.push_back(effect_depths[static_cast<size_t>(f)] > 0 ? 3 : HasSideEffect(f) ? 1 : 0);
+        if (std::all_of(weights.begin(), weights.end(), [](int w) { return w == 0; })) return nullptr;
+        auto call = Call(callees[static_cast<size_t>(Weighted(weights))], 1);
         if (call->type != kBool) {
             static const char* const ops[] = {"<", ">", "<=", ">=", "==", "!="};
             ValueType t = call->type;
@@ -1041,7 +1043,7 @@ struct ProgramGenerator::Builder {
 
     void EndFunction() {
         program.functions.push_back(std::move(current));
-        side_effects.push_back(!ProgramEffects(program).OfFunction(function).writes.empty());
+        effect_depths = SideEffectDepths(program);
     }
 
     void BuildFunction(bool is_entry) {
