@@ -36,6 +36,7 @@ void TargetIndexes(const Expr& target, std::vector<const Expr*>* indexes) {
 template <typename Visit>
 void ForEachStmt(const Stmt& s, const Visit& visit) {
     visit(s);
+    for (const auto& name : s.more) ForEachStmt(*name, visit);
     if (s.init) ForEachStmt(*s.init, visit);
     for (const auto& b : s.body) ForEachStmt(*b, visit);
     for (const auto& b : s.orelse) ForEachStmt(*b, visit);
@@ -195,6 +196,119 @@ bool IsConstantExpression(const Expr& e) {
     return true;
 }
 
+namespace {
+
+// How each function reaches a write of a global: the calls down to one
+// (0 for a write of its own, -1 for none), and whether every write it
+// reaches is of an element or a component of a global.
+struct Reach {
+    int depth = -1;
+    bool elements_only = true;
+    bool writes_itself = false;
+    std::set<int> callees;
+};
+
+bool WritesAnElement(const Expr& target) {
+    for (const Expr* e = &target; e->kind == ExprKind::INDEX || e->kind == ExprKind::SWIZZLE; e = e->operands[0].get())
+        if (e->kind == ExprKind::INDEX) return true;
+    return false;
+}
+
+std::vector<Reach> ReachOfFunctions(const Program& program) {
+    std::vector<Reach> reach;
+    for (const Function& f : program.functions) {
+        Reach r;
+        for (const auto& s : f.body)
+            ForEachExpr(*s, [&](const Expr& root) {
+                AnyNode(root, [&](const Expr& e) {
+                    if (e.kind == ExprKind::CALL) r.callees.insert(e.function);
+                    if (e.kind != ExprKind::ASSIGN && !IsIncrement(e)) return false;
+                    int target = TargetVariable(*e.operands[0]);
+                    if (target < 0 || program.variables[static_cast<size_t>(target)].owner >= 0) return false;
+                    r.writes_itself = true;
+                    r.elements_only = r.elements_only && WritesAnElement(*e.operands[0]);
+                    return false;
+                });
+            });
+        if (r.writes_itself) r.depth = 0;
+        // Callees come before their callers.
+        for (int c : r.callees) {
+            const Reach& callee = reach[static_cast<size_t>(c)];
+            if (callee.depth < 0) continue;
+            if (r.depth < 0 || callee.depth + 1 < r.depth) r.depth = callee.depth + 1;
+            r.elements_only = r.elements_only && callee.elements_only;
+        }
+        reach.push_back(r);
+    }
+    return reach;
+}
+
+// The operands of the expression that &&, || or ?: may skip.
+void ForEachSkippable(const Expr& expression, const std::function<void(const Expr&)>& visit) {
+    AnyNode(expression, [&](const Expr& e) {
+        if (e.kind == ExprKind::BINARY && (e.text == "&&" || e.text == "||")) visit(*e.operands[1]);
+        if (e.kind == ExprKind::CONDITIONAL) visit(*e.operands[1]), visit(*e.operands[2]);
+        return false;
+    });
+}
+
+bool BeginsWithConstructor(const Expr& e) {
+    const Expr* first = &e;
+    while (first->kind == ExprKind::BINARY || first->kind == ExprKind::ASSIGN || first->kind == ExprKind::INDEX ||
+           first->kind == ExprKind::SWIZZLE || first->kind == ExprKind::POSTFIX || first->kind == ExprKind::CONDITIONAL)
+        first = first->operands[0].get();
+    return first->kind == ExprKind::CONSTRUCT;
+}
+
+void FindCallForms(const Program& program, ProgramForms* forms) {
+    std::vector<Reach> reach = ReachOfFunctions(program);
+    ForEachExpr(program, [&](const Expr& root) {
+        ForEachSkippable(root, [&](const Expr& operand) {
+            AnyNode(operand, [&](const Expr& e) {
+                if (e.kind != ExprKind::CALL) return false;
+                const Reach& r = reach[static_cast<size_t>(e.function)];
+                forms->deep_call = forms->deep_call || r.depth >= 2;
+                forms->element_call = forms->element_call || (r.depth >= 0 && r.elements_only);
+                return false;
+            });
+        });
+    });
+    for (size_t callee = 0; callee < reach.size(); ++callee) {
+        if (reach[callee].depth < 0) continue;
+        bool writing_caller = false;
+        for (size_t f = 0; f < reach.size(); ++f) {
+            if (!reach[f].callees.count(static_cast<int>(callee))) continue;
+            if (writing_caller && !reach[f].writes_itself) forms->shared_callee = true;
+            writing_caller = writing_caller || reach[f].writes_itself;
+        }
+    }
+}
+
+void FindStatementForms(const Program& program, const ProgramEffects& effects, ProgramForms* forms) {
+    ForEachStmt(program, [&](const Stmt& s) {
+        if (s.kind == StmtKind::DECLARE && !s.items.empty() && !s.more.empty()) forms->array_first_declaration = true;
+        if (s.kind == StmtKind::FOR && !s.init->items.empty()) forms->array_in_for_header = true;
+        if (s.kind != StmtKind::EXPRESSION) return;
+        const Expr& e = *s.expr;
+        if (BeginsWithConstructor(e)) forms->leading_constructor = true;
+        bool logical = e.kind == ExprKind::BINARY && (e.text == "&&" || e.text == "||");
+        if (logical && effects.HasSideEffects(*e.operands[1]) && BeginsWithConstructor(*e.operands[1]))
+            forms->skipped_constructor = true;
+        bool split = e.kind == ExprKind::CONDITIONAL &&
+                     (effects.HasSideEffects(*e.operands[1]) || effects.HasSideEffects(*e.operands[2]));
+        if (split && (BeginsWithConstructor(*e.operands[1]) || BeginsWithConstructor(*e.operands[2])))
+            forms->skipped_constructor = true;
+    });
+}
+
+}  // namespace
+
+std::vector<int> SideEffectDepths(const Program& program) {
+    std::vector<int> depths;
+    for (const Reach& r : ReachOfFunctions(program)) depths.push_back(r.depth);
+    return depths;
+}
+
 ProgramForms FormsOf(const Program& program) {
     ProgramEffects effects(program);
     ProgramForms forms;
@@ -207,6 +321,8 @@ ProgramForms FormsOf(const Program& program) {
             return false;
         });
     });
+    FindCallForms(program, &forms);
+    FindStatementForms(program, effects, &forms);
     return forms;
 }
 

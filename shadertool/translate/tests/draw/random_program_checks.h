@@ -39,6 +39,11 @@ private:
 // The variable an assignment or an increment writes.
 int TargetVariable(const Expr& target);
 
+// How many calls down each function reaches a write of a global: 0 where
+// it writes one itself, -1 where it reaches none. Callees come before
+// their callers.
+std::vector<int> SideEffectDepths(const Program& program);
+
 // Whether an &&, || or ?: of the expression has a side effect in an
 // operand that it may skip: the right one of && and ||, either of the
 // alternatives of ?:.
@@ -53,6 +58,24 @@ struct ProgramForms {
     bool skippable_side_effect = false;  // see HasSkippableSideEffect
     bool matrix_product_target = false;  // *= of a matrix product whose target has a side effect
     bool remainder_target = false;       // %= whose target has a side effect
+    // In an operand that &&, || or ?: may skip, a call of a function that
+    // writes a global two calls below it or deeper, and none above;
+    bool deep_call = false;
+    // ... a call of a function whose writes of globals are all of an
+    // element (or a component) of one, itself or through its calls.
+    bool element_call = false;
+    // A function that writes a global, called by two functions or more,
+    // one of which writes a global itself and a later one does not.
+    bool shared_callee = false;
+    // A declaration of several names whose first is an array with an
+    // initializer list; such an array in a for loop's header.
+    bool array_first_declaration = false;
+    bool array_in_for_header = false;
+    // An expression statement that begins with a constructor or a
+    // conversion; one whose operand that &&, || or ?: may skip, with a
+    // side effect there, is one.
+    bool leading_constructor = false;
+    bool skipped_constructor = false;
 };
 ProgramForms FormsOf(const Program& program);
 

@@ -256,6 +256,7 @@ private:
         for (Value& v : slot) v.defined = false;
         for (size_t k = 0; k < s.items.size(); ++k) slot[k] = Eval(*s.items[k]);
         if (s.expr) slot[0] = Eval(*s.expr);
+        for (const auto& name : s.more) Declare(*name);
     }
 
     void Observe() {

@@ -99,7 +99,8 @@ public:
             if (initializer)
                 Line(0, Declaration(*initializer) + ";", {initializer->expr.get()}, true);
             else
-                Line(0, global.type.Name() + " " + global.name + ";");
+                Line(0, global.type.Name() + " " + global.name +
+                            (global.count > 0 ? "[" + std::to_string(global.count) + "]" : "") + ";");
         }
         for (const Function& f : program.functions) FunctionText(f);
     }
@@ -145,6 +146,10 @@ private:
             for (size_t i = 0; i < s.items.size(); ++i) text += (i ? ", " : "") + printer.Print(*s.items[i]);
             text += "}";
         }
+        for (const auto& name : s.more) {
+            text += ", " + printer.Name(name->variable);
+            if (name->expr) text += " = " + printer.Print(*name->expr);
+        }
         return text;
     }
 
@@ -165,6 +170,7 @@ private:
         case StmtKind::DECLARE: {
             std::vector<const Expr*> parts = {s.expr.get()};
             for (const auto& item : s.items) parts.push_back(item.get());
+            for (const auto& name : s.more) parts.push_back(name->expr.get());
             Line(indent, Declaration(s) + ";", parts);
             return;
         }

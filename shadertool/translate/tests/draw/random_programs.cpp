@@ -33,6 +33,8 @@ constexpr int kFunctionLoops = 1;
 // The sizes of a program, at the most, which set how long the drivers take
 // to compile sixteen programs: globals, functions besides the entry, their
 // parameters and statements, the entry's statements, those of a block.
+// Half the programs have a chain of calls in the place of one of those
+// functions: three to five functions of a statement or two each.
 constexpr int kGlobals = 2;
 constexpr int kFunctions = 2;
 constexpr int kParameters = 2;
@@ -135,6 +137,7 @@ struct ProgramGenerator::Builder {
         v.type = type;
         v.count = count;
         v.owner = function;
+        v.observed = function < 0;
         int id = static_cast<int>(program.variables.size());
         v.name = function < 0 ? prefix + "g" + std::to_string(id) : kind + std::to_string(id);
         program.variables.push_back(v);
@@ -405,6 +408,11 @@ struct ProgramGenerator::Builder {
     std::unique_ptr<Expr> Assignment(const ValueType& t, int depth) {
         auto target = Target(t);
         if (!target) return nullptr;
+        return AssignmentTo(std::move(target), depth);
+    }
+
+    std::unique_ptr<Expr> AssignmentTo(std::unique_ptr<Expr> target, int depth) {
+        ValueType t = target->type;
         std::vector<AssignForm> forms = AssignForms(t);
         const AssignForm& form = forms[static_cast<size_t>(Below(static_cast<int>(forms.size())))];
         std::string op = form.op;
@@ -417,25 +425,46 @@ struct ProgramGenerator::Builder {
         if (t.scalar == Scalar::BOOL) return nullptr;
         auto target = Target(t);
         if (!target) return nullptr;
-        auto e = Node(OneIn(2) ? ExprKind::PREFIX : ExprKind::POSTFIX, t, OneIn(2) ? "++" : "--");
+        return IncrementOf(std::move(target));
+    }
+
+    std::unique_ptr<Expr> IncrementOf(std::unique_ptr<Expr> target) {
+        auto e = Node(OneIn(2) ? ExprKind::PREFIX : ExprKind::POSTFIX, target->type, OneIn(2) ? "++" : "--");
         return With(std::move(e), std::move(target));
+    }
+
+    // An assignment or an increment of a global: of an element of a global
+    // array where there is one, most often.
+    std::unique_ptr<Expr> GlobalWrite() {
+        std::vector<int> globals = Visible([](const Variable& v) { return v.owner < 0; });
+        std::vector<int> arrays = Visible([](const Variable& v) { return v.owner < 0 && v.count > 0; });
+        if (globals.empty()) return nullptr;
+        int id = !arrays.empty() && !OneIn(4) ? PickOf(arrays) : PickOf(globals);
+        const Variable& global = VariableAt(id);
+        std::unique_ptr<Expr> target = VariableNode(id);
+        if (global.count > 0)
+            target = With(Node(ExprKind::INDEX, global.type), std::move(target), Index(global.count, true));
+        if (global.type.scalar != Scalar::BOOL && OneIn(3)) return IncrementOf(std::move(target));
+        return AssignmentTo(std::move(target), 2);
     }
 
     // ---- expressions ----
 
     std::unique_ptr<Expr> Gen(const ValueType& t, int depth) {
         if (depth <= 0 || OneIn(3)) return Leaf(t);
-        std::vector<int> functions;
-        for (size_t f = 0; calls_allowed && f < program.functions.size(); ++f)
-            if (!program.functions[f].returns_void && program.functions[f].result == t) functions.push_back(static_cast<int>(f));
+        std::vector<int> functions = Callees([&](const Function& f) { return !f.returns_void && f.result == t; });
+        std::vector<int> effectful;
+        for (int f : functions)
+            if (effect_bias > 0 && HasSideEffect(f)) effectful.push_back(f);
         int effects = effect_bias > 0 ? 6 : 2;
-        switch (Weighted({8, effects, functions.empty() ? 0 : 3, 2})) {
+        switch (Weighted({8, effects, functions.empty() ? 0 : 3, 2, effectful.empty() ? 0 : 3})) {
         case 1: {
             auto e = OneIn(2) ? Increment(t) : Assignment(t, depth);
             if (e) return e;
             break;
         }
         case 2: return Call(PickOf(functions), depth);
+        case 4: return Call(PickOf(effectful), depth);
         case 3: {
             ++effect_bias;
             auto e = With(Node(ExprKind::CONDITIONAL, t), Gen(kBool, depth - 1), Gen(t, depth - 1), Gen(t, depth - 1));
@@ -446,6 +475,19 @@ struct ProgramGenerator::Builder {
         }
         return Operation(t, depth);
     }
+
+    // The functions code may call now that a test picks.
+    std::vector<int> Callees(const std::function<bool(const Function&)>& test) const {
+        std::vector<int> found;
+        for (size_t f = 0; calls_allowed && f < program.functions.size(); ++f)
+            if (test(program.functions[f])) found.push_back(static_cast<int>(f));
+        return found;
+    }
+
+    // How many calls down a function writes a global, as each is built
+    // (SideEffectDepths); a call has a side effect where there is one.
+    std::vector<int> effect_depths;
+    bool HasSideEffect(int f) const { return effect_depths[static_cast<size_t>(f)] >= 0; }
 
     std::unique_ptr<Expr> Call(int f, int depth) {
         const Function& callee = program.functions[static_cast<size_t>(f)];
@@ -663,6 +705,27 @@ struct ProgramGenerator::Builder {
         visible.push_back(id);
     }
 
+    // A declaration of several names whose first is an array with an
+    // initializer list: "float3 v4[2] = {a, b}, v5 = v4[1], v6;". The later
+    // names are never arrays; each initializer may read the names before it.
+    std::unique_ptr<Stmt> ArrayFirst(const ValueType& t, int count, int names, bool observed) {
+        int id = NewVariable(t, count, "v");
+        program.variables[static_cast<size_t>(id)].observed = observed;
+        auto s = Statement(StmtKind::DECLARE);
+        s->variable = id;
+        for (int k = 0; k < count; ++k) s->items.push_back(Gen(t, 1));
+        visible.push_back(id);
+        for (int n = 0; n < names; ++n) {
+            auto name = Statement(StmtKind::DECLARE);
+            name->variable = NewVariable(t, 0, "v");
+            program.variables[static_cast<size_t>(name->variable)].observed = observed;
+            if (!OneIn(4)) name->expr = Gen(t, 2);
+            visible.push_back(name->variable);
+            s->more.push_back(std::move(name));
+        }
+        return s;
+    }
+
     // A compound assignment whose target has a side effect in its index:
     // the forms that go through a helper on the targets that rewrite them.
     std::unique_ptr<Expr> IndexedCompound() {
@@ -688,19 +751,119 @@ struct ProgramGenerator::Builder {
         return With(Node(ExprKind::ASSIGN, t, "%="), std::move(target), Divisor(kInt, "%=", 1));
     }
 
+    // A call of a function that writes a global, in an operand that &&, ||
+    // or ?: may skip, made a bool: the HLSL family, which evaluates every
+    // operand of these, must see the write however deep the calls that
+    // reach it, and write the operator as statements. A function that
+    // writes a global only through its calls is picked most often.
+    std::unique_ptr<Expr> SkippedCall() {
+        std::vector<int> callees = Callees([](const Function& f) { return !f.returns_void && f.result.Count() == 1; });
+        std::vector<int> weights;
+        for (int f : callees) weights.push_back(effect_depths[static_cast<size_t>(f)] > 0 ? 3 : HasSideEffect(f) ? 1 : 0);
+        if (std::all_of(weights.begin(), weights.end(), [](int w) { return w == 0; })) return nullptr;
+        auto call = Call(callees[static_cast<size_t>(Weighted(weights))], 1);
+        if (call->type != kBool) {
+            static const char* const ops[] = {"<", ">", "<=", ">=", "==", "!="};
+            ValueType t = call->type;
+            call = Binary(kBool, ops[Below(6)], std::move(call), PureLeaf(t));
+        }
+        switch (Below(4)) {
+        case 0: return Binary(kBool, "&&", PureComparison(), std::move(call));
+        case 1: return Binary(kBool, "||", PureComparison(), std::move(call));
+        case 2: return With(Node(ExprKind::CONDITIONAL, kBool), PureComparison(), std::move(call), PureComparison());
+        default: return With(Node(ExprKind::CONDITIONAL, kBool), PureComparison(), PureComparison(), std::move(call));
+        }
+    }
+
+    // An increment or an assignment of type t, or null.
+    std::unique_ptr<Expr> Effect(const ValueType& t) { return OneIn(2) ? Increment(t) : Assignment(t, 2); }
+
+    // A value made by a constructor or a conversion, of an operand with a
+    // side effect where `effect` says: int(x += 0.5), float3(v4++) (a cast
+    // on HLSL9), float2(i++, 0.5).
+    std::unique_ptr<Expr> Constructed(bool effect) {
+        auto operand = [&](const ValueType& t) {
+            auto e = effect ? Effect(t) : nullptr;
+            return e ? std::move(e) : Gen(t, 1);
+        };
+        Scalar scalar = OneIn(2) ? Scalar::INT : Scalar::FLOAT;
+        switch (Below(3)) {
+        case 0: {
+            ValueType t{scalar, 1, false};
+            return With(Node(ExprKind::CONSTRUCT, t, t.Name()), operand(scalar == Scalar::INT ? kFloat : kInt));
+        }
+        case 1: {
+            ValueType t = Vector(scalar, 2 + Below(2));
+            ValueType wider = Vector(scalar, t.size + 1 + Below(4 - t.size));
+            return With(Node(ExprKind::CONSTRUCT, t, t.Name()), operand(wider));
+        }
+        default: {
+            ValueType t = Vector(scalar, 2 + Below(3));
+            auto e = Node(ExprKind::CONSTRUCT, t, t.Name());
+            int at = Below(t.size);
+            ValueType piece{scalar, 1, false};
+            for (int k = 0; k < t.size; ++k) e->operands.push_back(k == at ? operand(piece) : Gen(piece, 1));
+            return e;
+        }
+        }
+    }
+
+    // What begins with a constructor or a conversion: the value itself, a
+    // comparison of it (always where `as_bool` says), a component of it or
+    // a sum.
+    std::unique_ptr<Expr> LeadingConstructor(bool effect, bool as_bool) {
+        auto made = Constructed(effect);
+        ValueType t = made->type;
+        int form = as_bool ? 1 : Below(3);
+        if (form == 1) {
+            static const char* const ops[] = {"<", ">", "<=", ">=", "==", "!="};
+            const char* op = t.size == 1 ? ops[Below(6)] : ops[4 + Below(2)];
+            return Binary(kBool, op, std::move(made), PureLeaf(t));
+        }
+        if (form == 2) {
+            if (t.size > 1) return SwizzleOf(std::move(made), 1, false);
+            static const char* const ops[] = {"+", "-", "*"};
+            return Binary(t, ops[Below(3)], std::move(made), PureLeaf(t));
+        }
+        return made;
+    }
+
+    // An expression statement that begins with a constructor or a
+    // conversion, its value unused: "int(i++);", "float(x += 0.5) > 1.0;";
+    // or such an expression in an operand that &&, || or ?: may skip, which
+    // the HLSL family writes as a statement of its own:
+    // "b || float(i++) > 0.5;", "b ? i++ : int(i);".
+    std::unique_ptr<Expr> ConstructorStatement() {
+        switch (Below(3)) {
+        case 0: return LeadingConstructor(true, false);
+        case 1: return Binary(kBool, OneIn(2) ? "&&" : "||", PureComparison(), LeadingConstructor(true, true));
+        default: {
+            auto lead = LeadingConstructor(!OneIn(3), false);
+            ValueType t = lead->type;
+            auto other = Effect(t);
+            if (!other) other = Gen(t, 1);
+            auto e = Node(ExprKind::CONDITIONAL, t);
+            if (OneIn(2)) return With(std::move(e), PureComparison(), std::move(lead), std::move(other));
+            return With(std::move(e), PureComparison(), std::move(other), std::move(lead));
+        }
+        }
+    }
+
     std::unique_ptr<Expr> ExpressionStatement(int depth) {
         for (int attempt = 0; attempt < 8; ++attempt) {
             ValueType t = RandomType(true, true);
             std::unique_ptr<Expr> e;
-            switch (Weighted({6, 2, 2, 2})) {
+            switch (Weighted({6, 2, 2, 2, 2, 2})) {
             case 0: e = Assignment(t, depth); break;
             case 1: e = Increment(t); break;
             case 2: e = IndexedCompound(); break;
-            default: {
-                std::vector<int> callees;
-                for (size_t f = 0; calls_allowed && f < program.functions.size(); ++f) callees.push_back(static_cast<int>(f));
+            case 3: {
+                std::vector<int> callees = Callees([](const Function&) { return true; });
                 if (!callees.empty()) e = Call(PickOf(callees), depth);
+                break;
             }
+            case 4: e = SkippedCall(); break;
+            default: e = ConstructorStatement(); break;
             }
             if (e) return e;
         }
@@ -713,7 +876,14 @@ struct ProgramGenerator::Builder {
         bool loop = depth > 0 && loops < (entry ? kEntryLoops : kFunctionLoops) && loop_depth < (entry ? 2 : 1);
         switch (Weighted({3, 8, depth > 0 ? 3 : 0, loop ? 3 : 0, jumps,
                           in_function && depth > 0 ? 1 : 0, depth > 0 ? 1 : 0})) {
-        case 0: Declare(into, RandomType(true, true), OneIn(4) ? 2 + Below(3) : 0); return;
+        case 0:
+            if (OneIn(5)) {
+                bool observed = entry && block_depth == 0;
+                into->push_back(ArrayFirst(RandomType(true, true), 2 + Below(2), 1 + Below(2), observed));
+                return;
+            }
+            Declare(into, RandomType(true, true), OneIn(4) ? 2 + Below(3) : 0);
+            return;
         case 2: into->push_back(If(depth)); return;
         case 3: Loop(into, depth); return;
         case 4: {
@@ -762,7 +932,8 @@ struct ProgramGenerator::Builder {
 
     std::unique_ptr<Stmt> If(int depth) {
         auto s = Statement(StmtKind::IF);
-        s->expr = OneIn(8) ? Gen(kInt, 2) : BiasedCondition(2);
+        if (OneIn(4)) s->expr = SkippedCall();
+        if (!s->expr) s->expr = OneIn(8) ? Gen(kInt, 2) : BiasedCondition(2);
         Block(&s->body, 1 + Below(kBlock), depth - 1);
         if (OneIn(2)) {
             if (OneIn(3)) {
@@ -794,28 +965,44 @@ struct ProgramGenerator::Builder {
         }
     }
 
+    // A for loop's header declares its counter, or an int array with an
+    // initializer list and then the counter, or an array of any type alone
+    // where the counter is declared before the loop, as a while loop's is.
+    enum class ForHeader { COUNTER, ARRAY_THEN_COUNTER, ARRAY };
+
     void Loop(Statements* into, int depth) {
         ++loops;
         int bound = 1 + Below(4);
         int kind = Below(3);
+        ForHeader header = kind != 0 ? ForHeader::COUNTER : static_cast<ForHeader>(std::max(0, Below(4) - 1));
+        bool counter_in_header = kind == 0 && header != ForHeader::ARRAY;
         auto s = Statement(kind == 0 ? StmtKind::FOR : kind == 1 ? StmtKind::WHILE : StmtKind::DO);
         size_t scope = visible.size();
         int counter = NewVariable(kInt, 0, "i");
         program.variables[static_cast<size_t>(counter)].counter = true;
-        // A for loop's counter ends with its loop.
-        program.variables[static_cast<size_t>(counter)].observed = entry && block_depth == 0 && kind != 0;
+        // A counter declared in a for loop's header ends with its loop.
+        program.variables[static_cast<size_t>(counter)].observed = entry && block_depth == 0 && !counter_in_header;
         auto declare = Statement(StmtKind::DECLARE);
         declare->variable = counter;
         declare->expr = Literal(kInt, 0);
-        if (kind == 0) {
-            s->init = std::move(declare);
-            visible.push_back(counter);
-            s->expr = LoopCondition(CounterTest(counter, bound, false));
-            s->step = ForStep(counter);
-        } else {
+        if (!counter_in_header) {
             into->push_back(std::move(declare));
             visible.push_back(counter);
             scope = visible.size();
+        }
+        if (kind == 0) {
+            if (header == ForHeader::COUNTER) {
+                s->init = std::move(declare);
+            } else if (header == ForHeader::ARRAY_THEN_COUNTER) {
+                s->init = ArrayFirst(kInt, 2 + Below(2), 0, false);
+                s->init->more.push_back(std::move(declare));
+            } else {
+                s->init = ArrayFirst(RandomType(true, true), 2 + Below(2), Below(2), false);
+            }
+            if (counter_in_header) visible.push_back(counter);
+            s->expr = LoopCondition(CounterTest(counter, bound, false));
+            s->step = ForStep(counter);
+        } else {
             s->expr = LoopCondition(CounterTest(counter, bound, true));
         }
         ++loop_depth;
@@ -844,7 +1031,7 @@ struct ProgramGenerator::Builder {
 
     Function current;
 
-    void BuildFunction(bool is_entry) {
+    void StartFunction(bool is_entry) {
         entry = is_entry;
         loops = 0;
         function = static_cast<int>(program.functions.size());
@@ -852,6 +1039,15 @@ struct ProgramGenerator::Builder {
         visible.clear();
         for (size_t v = 0; v < program.variables.size(); ++v)
             if (program.variables[v].owner < 0 && !is_entry) visible.push_back(static_cast<int>(v));
+    }
+
+    void EndFunction() {
+        program.functions.push_back(std::move(current));
+        effect_depths = SideEffectDepths(program);
+    }
+
+    void BuildFunction(bool is_entry) {
+        StartFunction(is_entry);
         if (is_entry) {
             current.name = prefix;
             current.result = kFloat;
@@ -872,7 +1068,61 @@ struct ProgramGenerator::Builder {
                 current.body.push_back(std::move(r));
             }
         }
-        program.functions.push_back(std::move(current));
+        EndFunction();
+    }
+
+    // A chain of small functions, each calling the one before it, the
+    // first of which writes a global (an element of a global array, most
+    // often): the entry may call them three and four calls deep from that
+    // write, in operands that &&, || and ?: may skip among others. Half the
+    // chains have one more function that calls a function of the chain
+    // after the link above it, which writes a global of its own as well: a
+    // search for side effects that goes up from a function to its callers
+    // meets one caller already found before one it has yet to find.
+    void BuildChain() {
+        int writer = BuildLink(-1, true);
+        int links = 2 + Below(2);
+        int shared = OneIn(2) ? Below(links) : -1;
+        for (int l = 0; l < links; ++l) BuildLink(writer + l, l == shared);
+        if (shared >= 0) BuildLink(writer + shared, false);
+    }
+
+    // A function of a chain: a scalar result, which && and || take, or none.
+    int BuildLink(int callee, bool writes) {
+        static const ValueType results[] = {kBool, kInt, kFloat};
+        StartFunction(false);
+        current.name = prefix + "f" + std::to_string(function);
+        current.returns_void = OneIn(4);
+        current.result = current.returns_void ? kFloat : results[Below(3)];
+        if (OneIn(2)) {
+            int id = NewVariable(OneIn(2) ? kInt : kFloat, 0, "a");
+            current.parameters.push_back(id);
+            visible.push_back(id);
+        }
+        if (writes || callee < 0) AddExpression(&current.body, GlobalWrite());
+        std::unique_ptr<Expr> value;
+        if (callee >= 0) {
+            const Function& called = program.functions[static_cast<size_t>(callee)];
+            auto call = Call(callee, 1);
+            if (!current.returns_void && !called.returns_void && called.result == current.result && OneIn(2))
+                value = std::move(call);
+            else
+                AddExpression(&current.body, std::move(call));
+        }
+        if (!current.returns_void) {
+            auto r = Statement(StmtKind::RETURN);
+            r->expr = value ? std::move(value) : Gen(current.result, 1);
+            current.body.push_back(std::move(r));
+        }
+        EndFunction();
+        return static_cast<int>(program.functions.size()) - 1;
+    }
+
+    static void AddExpression(Statements* into, std::unique_ptr<Expr> e) {
+        if (!e) return;
+        auto s = Statement(StmtKind::EXPRESSION);
+        s->expr = std::move(e);
+        into->push_back(std::move(s));
     }
 
     void BuildEntryBody() {
@@ -884,11 +1134,16 @@ struct ProgramGenerator::Builder {
                 visible.push_back(static_cast<int>(v));
                 continue;
             }
-            auto s = Statement(StmtKind::EXPRESSION);
-            s->expr = With(Node(ExprKind::ASSIGN, program.variables[v].type, "="), VariableNode(static_cast<int>(v)),
-                           Gen(program.variables[v].type, 1));
-            current.body.push_back(std::move(s));
-            visible.push_back(static_cast<int>(v));
+            const Variable& global = program.variables[v];
+            int id = static_cast<int>(v);
+            for (int k = 0; k < std::max(1, global.count); ++k) {
+                auto target = VariableNode(id);
+                if (global.count > 0)
+                    target = With(Node(ExprKind::INDEX, global.type), std::move(target), Literal(kInt, k));
+                AddExpression(&current.body, With(Node(ExprKind::ASSIGN, global.type, "="), std::move(target),
+                                                  Gen(global.type, 1)));
+            }
+            visible.push_back(id);
         }
         calls_allowed = true;
         // Locals of every kind, arrays among them, so that targets abound.
@@ -904,9 +1159,15 @@ struct ProgramGenerator::Builder {
     void Build(bool with_initializers) {
         function = -1;
         initialized = with_initializers;
-        for (int n = 1 + Below(kGlobals); n > 0; --n) NewVariable(RandomType(true, true), 0, "g");
+        // Global arrays, which the entry sets element by element, where no
+        // global has an initializer: ESSL20 takes no global array's.
+        for (int n = 1 + Below(kGlobals); n > 0; --n)
+            NewVariable(RandomType(true, true), !initialized && OneIn(2) ? 2 + Below(2) : 0, "g");
         if (initialized) BuildInitializers();
-        for (int f = Below(kFunctions + 1); f > 0; --f) BuildFunction(false);
+        // A chain takes the place of one of the other functions.
+        bool chain = OneIn(2);
+        if (chain) BuildChain();
+        for (int f = Below(kFunctions + (chain ? 0 : 1)); f > 0; --f) BuildFunction(false);
         BuildFunction(true);
     }
 
@@ -995,31 +1256,34 @@ struct ProgramGenerator::Builder {
     }
 
     bool FindSlot(Statements& list, const Expr* node, Slot* found) {
-        for (auto& s : list) {
-            Slot here;
-            if (s->expr) {
-                Slot root = here;
-                root.statement = s->kind == StmtKind::EXPRESSION ? s.get() : nullptr;
-                root.fixed = s->kind == StmtKind::FOR || s->kind == StmtKind::WHILE || s->kind == StmtKind::DO;
-                if (FindIn(&s->expr, node, root, found)) {
-                    if (found->holder != &s->expr) found->statement = nullptr, found->fixed = false;
-                    return true;
-                }
-            }
-            if (s->step) {
-                Slot step = here;
-                step.fixed = true;
-                if (FindIn(&s->step, node, step, found)) {
-                    if (found->holder != &s->step) found->fixed = false;
-                    return true;
-                }
-            }
-            for (auto& item : s->items)
-                if (FindIn(&item, node, here, found)) return true;
-            if (s->init && s->init->expr && FindIn(&s->init->expr, node, here, found)) return true;
-            if (FindSlot(s->body, node, found) || FindSlot(s->orelse, node, found)) return true;
-        }
+        for (auto& s : list)
+            if (FindSlot(*s, node, found)) return true;
         return false;
+    }
+
+    bool FindSlot(Stmt& s, const Expr* node, Slot* found) {
+        Slot here;
+        if (s.expr) {
+            Slot root = here;
+            root.statement = s.kind == StmtKind::EXPRESSION ? &s : nullptr;
+            root.fixed = s.kind == StmtKind::FOR || s.kind == StmtKind::WHILE || s.kind == StmtKind::DO;
+            if (FindIn(&s.expr, node, root, found)) {
+                if (found->holder != &s.expr) found->statement = nullptr, found->fixed = false;
+                return true;
+            }
+        }
+        if (s.step) {
+            Slot step = here;
+            step.fixed = true;
+            if (FindIn(&s.step, node, step, found)) {
+                if (found->holder != &s.step) found->fixed = false;
+                return true;
+            }
+        }
+        for (auto& item : s.items)
+            if (FindIn(&item, node, here, found)) return true;
+        if (s.init && FindSlot(*s.init, node, found)) return true;
+        return FindSlot(s.more, node, found) || FindSlot(s.body, node, found) || FindSlot(s.orelse, node, found);
     }
 
     // Replaces what a fault names by a literal; false where it cannot.

@@ -1,10 +1,15 @@
 // Random ZKSL programs of statements, for either stage: locals of every
 // type, if and else, for, while and do loops with break and continue, user
-// functions that read and change globals, ++, -- and compound assignments
-// inside expressions and indexes, swizzled and indexed left operands, local
-// arrays and the constant arrays indexed by variables, and &&, || and ?:
-// whose operands have side effects. Each program is one function that
-// returns a float made of its globals and top-level locals at the end.
+// functions that read and change globals and elements of global arrays,
+// chains of calls three and four deep down to such a write and functions
+// that several others call, ++, -- and compound assignments inside
+// expressions and indexes, swizzled and indexed left operands, local
+// arrays and the constant arrays indexed by variables, declarations of
+// several names after an array with an initializer list (in a for loop's
+// header too), expression statements that begin with a constructor or a
+// conversion, and &&, || and ?: whose operands have side effects, calls
+// among them. Each program is one function that returns a float made of
+// its globals and top-level locals at the end.
 //
 // A program is kept only where its value is defined and steady on every
 // target, which the checks and the interpreter (random_program_checks.h)
@@ -106,6 +111,7 @@ struct Stmt {
     int variable = -1;                          // DECLARE
     std::unique_ptr<Expr> expr;                 // initializer, expression, condition, returned value
     std::vector<std::unique_ptr<Expr>> items;   // an array's initializer list
+    std::vector<std::unique_ptr<Stmt>> more;    // DECLARE: the names after the first, each a DECLARE
     std::unique_ptr<Stmt> init;                 // FOR: the counter's declaration
     std::unique_ptr<Expr> step;                 // FOR
     std::vector<std::unique_ptr<Stmt>> body;    // IF's then, loops', BLOCK's

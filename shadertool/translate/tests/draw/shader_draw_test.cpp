@@ -739,6 +739,34 @@ TEST(RandomPrograms, TheInterpreterSkipsWhatTheGLFamilySkips) {
     EXPECT_EQ(p.Run(&fault), (std::vector<double>{2, 0, 1, 1})) << fault.why;
 }
 
+TEST(RandomPrograms, TheInterpreterSetsEveryNameOfADeclarationInOrder) {
+    // int i = 5; int a[2] = {1, i++}, b = a[1] + 4, c = b * 2;
+    HandProgram p;
+    int i = p.Local("i", Scalar::INT), a = p.Local("a", Scalar::INT, 2), b = p.Local("b", Scalar::INT),
+        c = p.Local("c", Scalar::INT);
+    p.Declare(i, HandProgram::Int(5));
+    auto declaration = [](int variable, std::unique_ptr<Expr> value) {
+        auto s = std::make_unique<Stmt>();
+        s->kind = StmtKind::DECLARE;
+        s->variable = variable;
+        s->expr = std::move(value);
+        return s;
+    };
+    auto list = declaration(a, nullptr);
+    list->items.push_back(HandProgram::Int(1));
+    list->items.push_back(p.Increment(i));
+    std::vector<std::unique_ptr<Expr>> element;
+    element.push_back(p.Use(a));
+    element.push_back(HandProgram::Int(1));
+    list->more.push_back(declaration(
+        b, HandProgram::Binary(Scalar::INT, "+", HandProgram::Node(ExprKind::INDEX, Scalar::INT, "", std::move(element)),
+                               HandProgram::Int(4))));
+    list->more.push_back(declaration(c, HandProgram::Binary(Scalar::INT, "*", p.Use(b), HandProgram::Int(2))));
+    p.Entry().body.push_back(std::move(list));
+    Fault fault;
+    EXPECT_EQ(p.Run(&fault), (std::vector<double>{6, 1, 5, 9, 18})) << fault.why;
+}
+
 TEST(RandomPrograms, TheChecksNameWhatNoTargetHoldsTo) {
     struct Case {
         const char* what;
@@ -881,7 +909,8 @@ TEST(RandomPrograms, TheSameSeedGivesTheSameFiles) {
 TEST(RandomPrograms, HoldWhatTheTargetsRewrite) {
     std::vector<std::unique_ptr<Program>> programs;
     std::string text = ProgramFiles(1, 128, &programs);
-    int skippable = 0, product = 0, remainder = 0, initializers = 0;
+    int skippable = 0, product = 0, remainder = 0, initializers = 0, deep_call = 0, element_call = 0,
+        shared_callee = 0, array_first = 0, for_header = 0, leading_constructor = 0, skipped_constructor = 0;
     for (const auto& p : programs) {
         ASSERT_TRUE(p);
         Fault fault;
@@ -894,12 +923,31 @@ TEST(RandomPrograms, HoldWhatTheTargetsRewrite) {
         product += forms.matrix_product_target;
         remainder += forms.remainder_target;
         initializers += !p->initializers.empty();
+        deep_call += forms.deep_call;
+        element_call += forms.element_call;
+        shared_callee += forms.shared_callee;
+        array_first += forms.array_first_declaration;
+        for_header += forms.array_in_for_header;
+        leading_constructor += forms.leading_constructor;
+        skipped_constructor += forms.skipped_constructor;
     }
     // About two in five, one in six, one in three and one in eight.
     EXPECT_GE(skippable, 16);
     EXPECT_GE(product, 4);
     EXPECT_GE(remainder, 4);
     EXPECT_GE(initializers, 4);
+    // The side effects the HLSL family must find to write a skipped
+    // operand as statements, and the declarations and statements that
+    // targets write otherwise than they stand: about one in eight, one in
+    // four, one in four, two in five, one in six, one in three and three
+    // in ten.
+    EXPECT_GE(deep_call, 4);
+    EXPECT_GE(element_call, 6);
+    EXPECT_GE(shared_callee, 6);
+    EXPECT_GE(array_first, 12);
+    EXPECT_GE(for_header, 4);
+    EXPECT_GE(leading_constructor, 8);
+    EXPECT_GE(skipped_constructor, 8);
     for (const char* word : {"for (", "while (", "do", "break;", "continue;", "else if (", "return ", "++", "--", "+=",
                              "*=", "%=", " && ", " || ", " ? ", "constants.f[", "constants.n[", "bool ", "int ",
                              "int2 ", "int3 ", "int4 ", "float ", "float2 ", "float3 ", "float4 ", "float2x2 ",
