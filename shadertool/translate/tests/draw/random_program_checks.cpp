@@ -326,6 +326,20 @@ ProgramForms FormsOf(const Program& program) {
     return forms;
 }
 
+void FormCounts::Add(const Program& program) {
+    ProgramForms forms = FormsOf(program);
+    skippable_side_effect += forms.skippable_side_effect;
+    matrix_product_target += forms.matrix_product_target;
+    remainder_target += forms.remainder_target;
+    deep_call += forms.deep_call;
+    element_call += forms.element_call;
+    shared_callee += forms.shared_callee;
+    array_first_declaration += forms.array_first_declaration;
+    array_in_for_header += forms.array_in_for_header;
+    leading_constructor += forms.leading_constructor;
+    skipped_constructor += forms.skipped_constructor;
+}
+
 bool FindLiteralFault(const Program& program, Fault* fault) {
     return FindFirst(program, fault, [&](const Expr& e, Fault* f) {
         if (e.kind == ExprKind::BUILTIN && (e.text == "all" || e.text == "any") && Foldable(*e.operands[0]))

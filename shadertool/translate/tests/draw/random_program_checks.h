@@ -79,6 +79,15 @@ struct ProgramForms {
 };
 ProgramForms FormsOf(const Program& program);
 
+// How many programs hold each form.
+struct FormCounts {
+    int skippable_side_effect = 0, matrix_product_target = 0, remainder_target = 0, deep_call = 0, element_call = 0,
+        shared_callee = 0, array_first_declaration = 0, array_in_for_header = 0, leading_constructor = 0,
+        skipped_constructor = 0;
+
+    void Add(const Program& program);
+};
+
 // What the compilers work out before the shader runs (literals, and ?:,
 // && and || whose condition is made of literals) and then refuse or get
 // wrong: such an index that is not a literal within range, even where it

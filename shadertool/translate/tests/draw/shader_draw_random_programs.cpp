@@ -83,33 +83,18 @@ std::vector<File> BatchFiles(const std::string& stem, BatchKind kind, const std:
 }
 
 // How many programs hold the forms that targets rewrite.
-struct Tally {
-    int skippable = 0, matrix_product = 0, remainder = 0, deep_call = 0, element_call = 0, shared_callee = 0,
-        array_first = 0, for_header = 0, leading_constructor = 0, skipped_constructor = 0;
-
-    void Add(const Program& program) {
-        ProgramForms forms = FormsOf(program);
-        skippable += forms.skippable_side_effect;
-        matrix_product += forms.matrix_product_target;
-        remainder += forms.remainder_target;
-        deep_call += forms.deep_call;
-        element_call += forms.element_call;
-        shared_callee += forms.shared_callee;
-        array_first += forms.array_first_declaration;
-        for_header += forms.array_in_for_header;
-        leading_constructor += forms.leading_constructor;
-        skipped_constructor += forms.skipped_constructor;
-    }
+struct Tally : FormCounts {
     std::string Text() const {
         auto n = [](int count) { return std::to_string(count); };
-        return n(skippable) + " with a side effect in an operand that &&, || or ?: may skip, " + n(matrix_product) +
-               " with *= of a matrix product and " + n(remainder) + " with %= whose target has a side effect; " +
-               n(deep_call) + " that call there a function that writes a global two calls below it or deeper, " +
+        return n(skippable_side_effect) + " with a side effect in an operand that &&, || or ?: may skip, " +
+               n(matrix_product_target) + " with *= of a matrix product and " + n(remainder_target) +
+               " with %= whose target has a side effect; " + n(deep_call) +
+               " that call there a function that writes a global two calls below it or deeper, " +
                n(element_call) + " one that writes only elements of globals; " + n(shared_callee) +
                " with a function that writes a global called by one that writes its own and by a later one that "
                "does not; " +
-               n(array_first) + " that declare names after an array with an initializer list, " + n(for_header) +
-               " such an array in a for loop's header; " + n(leading_constructor) +
+               n(array_first_declaration) + " that declare names after an array with an initializer list, " +
+               n(array_in_for_header) + " such an array in a for loop's header; " + n(leading_constructor) +
                " with an expression statement that begins with a constructor or a conversion, " +
                n(skipped_constructor) + " with one in an operand that &&, || or ?: may skip";
     }

@@ -909,8 +909,8 @@ TEST(RandomPrograms, TheSameSeedGivesTheSameFiles) {
 TEST(RandomPrograms, HoldWhatTheTargetsRewrite) {
     std::vector<std::unique_ptr<Program>> programs;
     std::string text = ProgramFiles(1, 128, &programs);
-    int skippable = 0, product = 0, remainder = 0, initializers = 0, deep_call = 0, element_call = 0,
-        shared_callee = 0, array_first = 0, for_header = 0, leading_constructor = 0, skipped_constructor = 0;
+    FormCounts counts;
+    int initializers = 0;
     for (const auto& p : programs) {
         ASSERT_TRUE(p);
         Fault fault;
@@ -918,36 +918,26 @@ TEST(RandomPrograms, HoldWhatTheTargetsRewrite) {
                      FindOrderFault(*p, &fault))
             << fault.why;
         EXPECT_TRUE(RunProgram(*p, ProgramGenerator(1).NewConstants(), &fault, nullptr)) << fault.why;
-        ProgramForms forms = FormsOf(*p);
-        skippable += forms.skippable_side_effect;
-        product += forms.matrix_product_target;
-        remainder += forms.remainder_target;
+        counts.Add(*p);
         initializers += !p->initializers.empty();
-        deep_call += forms.deep_call;
-        element_call += forms.element_call;
-        shared_callee += forms.shared_callee;
-        array_first += forms.array_first_declaration;
-        for_header += forms.array_in_for_header;
-        leading_constructor += forms.leading_constructor;
-        skipped_constructor += forms.skipped_constructor;
     }
     // About two in five, one in six, one in three and one in eight.
-    EXPECT_GE(skippable, 16);
-    EXPECT_GE(product, 4);
-    EXPECT_GE(remainder, 4);
+    EXPECT_GE(counts.skippable_side_effect, 16);
+    EXPECT_GE(counts.matrix_product_target, 4);
+    EXPECT_GE(counts.remainder_target, 4);
     EXPECT_GE(initializers, 4);
     // The side effects the HLSL family must find to write a skipped
     // operand as statements, and the declarations and statements that
     // targets write otherwise than they stand: about one in eight, one in
     // four, one in four, two in five, one in six, one in three and three
     // in ten.
-    EXPECT_GE(deep_call, 4);
-    EXPECT_GE(element_call, 6);
-    EXPECT_GE(shared_callee, 6);
-    EXPECT_GE(array_first, 12);
-    EXPECT_GE(for_header, 4);
-    EXPECT_GE(leading_constructor, 8);
-    EXPECT_GE(skipped_constructor, 8);
+    EXPECT_GE(counts.deep_call, 4);
+    EXPECT_GE(counts.element_call, 6);
+    EXPECT_GE(counts.shared_callee, 6);
+    EXPECT_GE(counts.array_first_declaration, 12);
+    EXPECT_GE(counts.array_in_for_header, 4);
+    EXPECT_GE(counts.leading_constructor, 8);
+    EXPECT_GE(counts.skipped_constructor, 8);
     for (const char* word : {"for (", "while (", "do", "break;", "continue;", "else if (", "return ", "++", "--", "+=",
                              "*=", "%=", " && ", " || ", " ? ", "constants.f[", "constants.n[", "bool ", "int ",
                              "int2 ", "int3 ", "int4 ", "float ", "float2 ", "float3 ", "float4 ", "float2x2 ",
