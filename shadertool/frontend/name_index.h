@@ -19,7 +19,7 @@ public:
     NameIndex& operator=(const NameIndex&) = delete;
 
     // FNV-1a over the length bytes of text.
-    static unsigned Hash(const char* text, size_t length) {
+    static constexpr unsigned Hash(const char* text, size_t length) {
         unsigned hash = 2166136261u;
         for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
         return hash;

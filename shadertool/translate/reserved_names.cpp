@@ -1,6 +1,5 @@
 #include "shadertool/translate/reserved_names.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "shadertool/frontend/name_index.h"
@@ -20,7 +19,7 @@ namespace {
 // for the images, GLSL 1.40 in glslangValidator), and the double matrices
 // (every dialect in Mesa). Every GL-family target refuses them all, so that
 // a file that translates for one translates for the others.
-const char* const GLSL_RESERVED_WORDS[] = {
+constexpr const char* const GLSL_RESERVED_WORDS[] = {
     "attribute", "const", "uniform", "varying", "buffer", "shared", "layout", "centroid", "flat", "smooth",
     "noperspective", "patch", "sample", "invariant", "precise", "precision", "lowp", "mediump", "highp", "in",
     "out", "inout", "break", "continue", "do", "for", "while", "switch", "case", "default", "if", "else",
@@ -52,7 +51,7 @@ const char* const GLSL_RESERVED_WORDS[] = {
 // Keywords and reserved words of every HLSL dialect that ZKSL takes as
 // ordinary names, and the structures the translation declares with the
 // members it adds to the input structure.
-const char* const HLSL_RESERVED_WORDS[] = {
+constexpr const char* const HLSL_RESERVED_WORDS[] = {
     "AppendStructuredBuffer", "asm", "asm_fragment", "BlendState", "bool", "break", "Buffer", "ByteAddressBuffer",
     "case", "cbuffer", "centroid", "class", "column_major", "compile", "compile_fragment", "CompileShader", "const",
     "continue", "ComputeShader", "ConsumeStructuredBuffer", "default", "DepthStencilState", "DepthStencilView",
@@ -83,20 +82,20 @@ const char* const HLSL_RESERVED_WORDS[] = {
 
 // The texture types and shader objects of the effect syntax that shader
 // model 3 compilers read.
-const char* const HLSL9_RESERVED_WORDS[] = {
+constexpr const char* const HLSL9_RESERVED_WORDS[] = {
     "texture1D", "texture2D", "texture3D", "textureCUBE", "pixelshader", "vertexshader", "PIXELSHADER",
     "VERTEXSHADER", nullptr,
 };
 
 // The types of later shader models, and the constant buffer's name.
-const char* const HLSL11_RESERVED_WORDS[] = {
+constexpr const char* const HLSL11_RESERVED_WORDS[] = {
     "RasterizerOrderedBuffer", "RasterizerOrderedByteAddressBuffer", "RasterizerOrderedStructuredBuffer",
     "RasterizerOrderedTexture1D", "RasterizerOrderedTexture2D", "RasterizerOrderedTexture3D", "Constants", nullptr,
 };
 
 // PSSL's own buffer, texture and qualifier words and types, and the
 // constant buffer's name.
-const char* const PSSL_RESERVED_WORDS[] = {
+constexpr const char* const PSSL_RESERVED_WORDS[] = {
     "DataBuffer", "RW_DataBuffer", "RegularBuffer", "RW_RegularBuffer", "ByteBuffer",
     "RW_ByteBuffer", "AppendRegularBuffer", "ConsumeRegularBuffer", "RW_Texture1D", "RW_Texture1D_Array",
     "RW_Texture2D", "RW_Texture2D_Array", "RW_Texture3D", "MS_Texture2D", "MS_Texture2D_Array", "Texture1D_Array",
@@ -104,12 +103,12 @@ const char* const PSSL_RESERVED_WORDS[] = {
     "nointerp", "nopersp", "ushort", "ulong", "Constants", nullptr,
 };
 
-const char* const HLSL_SCALAR_TYPES[] = {"bool",       "int",        "uint",     "dword",    "half",
+constexpr const char* const HLSL_SCALAR_TYPES[] = {"bool",       "int",        "uint",     "dword",    "half",
                                          "float",      "double",     "min16float", "min10float", "min16int",
                                          "min12int",   "min16uint",  nullptr};
 // With HLSL's minimum-precision types, which the texts' HLSL front end
 // keeps from names.
-const char* const PSSL_SCALAR_TYPES[] = {"bool",       "int",        "uint",     "half",     "float",
+constexpr const char* const PSSL_SCALAR_TYPES[] = {"bool",       "int",        "uint",     "half",     "float",
                                          "double",     "short",      "ushort",   "long",     "ulong",
                                          "min16float", "min10float", "min16int", "min12int", "min16uint",
                                          nullptr};
@@ -127,70 +126,80 @@ const char* const PSSL_SCALAR_TYPES[] = {"bool",       "int",        "uint",    
 // write no "_out_", HLSL9 no "_smp_"), as the GL family refuses the words
 // of all its dialects, so that a file that translates for one translates
 // for the others.
-const char* const GLSL_PREFIXES[] = {
+constexpr const char* const GLSL_PREFIXES[] = {
     "gl_", "GL_", "_in_", "_vary_", "_out_", "_const_", "_tex_", kHelperFunctionPrefix, nullptr,
 };
-const char* const HLSL_PREFIXES[] = {
+constexpr const char* const HLSL_PREFIXES[] = {
     "_const_", "_tex_", "_smp_", kHelperFunctionPrefix, kConditionalTemporaryPrefix, "__", nullptr,
 };
 
-// Each row's words as one hashed set, built once per process.
-class RowWords {
-public:
-    RowWords() {
-        for (int row = 0; row < kTargetCount; ++row)
-            for (const char* const* list : kReservedNames[row].word_lists)
-                for (; list && *list; ++list) words[row].Insert(*list);
-    }
-    RowWords(const RowWords&) = delete;
-    RowWords& operator=(const RowWords&) = delete;
-
-    NameSet words[kTargetCount];
-};
-
-const RowWords& Words() {
-    static const RowWords words;
-    return words;
+// A word list's hash table, made by the compiler: twice as many slots as
+// words, so that a probe ends soon.
+constexpr size_t SlotsFor(size_t words) {
+    size_t slots = 1;
+    while (slots < 2 * words) slots *= 2;
+    return slots;
 }
 
-// What the rules of each row need, built once per process: its scalar
-// types as a hashed set, and the first characters of its prefixes, which
-// most names pass.
-class RowForms {
-public:
-    RowForms() {
-        for (int row = 0; row < kTargetCount; ++row) {
-            for (const char* const* scalar = kReservedNames[row].sized_scalar_types; scalar && *scalar; ++scalar)
-                scalars[row].Insert(*scalar);
-            for (const char* const* prefix = kReservedNames[row].prefixes; prefix && *prefix; ++prefix)
-                prefix_starts[row][static_cast<unsigned char>(**prefix)] = true;
+constexpr size_t LengthOf(const char* text) {
+    size_t length = 0;
+    while (text[length]) ++length;
+    return length;
+}
+
+template <size_t kEntries>  // the words and the null entry after them
+struct HashedWords {
+    static constexpr size_t kSlots = SlotsFor(kEntries - 1);
+    uint16_t slots[kSlots] = {};
+
+    constexpr explicit HashedWords(const char* const (&words)[kEntries]) {
+        for (size_t w = 0; w + 1 < kEntries; ++w) {
+            size_t slot = NameIndex::Hash(words[w], LengthOf(words[w])) & (kSlots - 1);
+            while (slots[slot] != 0) slot = (slot + 1) & (kSlots - 1);
+            slots[slot] = static_cast<uint16_t>(w + 1);
         }
     }
-    RowForms(const RowForms&) = delete;
-    RowForms& operator=(const RowForms&) = delete;
-
-    NameSet scalars[kTargetCount];
-    bool prefix_starts[kTargetCount][256] = {};
 };
 
-const RowForms& Forms() {
-    static const RowForms forms;
-    return forms;
-}
+template <const auto& kWords>
+struct Hashed {
+    static constexpr HashedWords<sizeof kWords / sizeof kWords[0]> table{kWords};
+    static constexpr WordSet set{kWords, table.slots, static_cast<unsigned>(table.kSlots - 1)};
+};
 
 bool IsSize(char c) { return c >= '1' && c <= '4'; }
 
-bool IsSizedTypeName(const NameSet& scalars, const char* name, size_t length) {
-    if (length >= 2 && IsSize(name[length - 1]) && scalars.Contains(name, length - 1)) return true;
-    return length >= 4 && IsSize(name[length - 3]) && name[length - 2] == 'x' && IsSize(name[length - 1]) &&
-           scalars.Contains(name, length - 3);
+bool HasPrefix(const ReservedNames& row, const char* name) {
+    for (const char* const* prefix = row.prefixes; prefix && *prefix; ++prefix)
+        if (**prefix == *name && strncmp(name, *prefix, strlen(*prefix)) == 0) return true;
+    return false;
 }
 
-bool HasPrefix(const ReservedNames& row, int index, const char* name) {
-    if (!Forms().prefix_starts[index][static_cast<unsigned char>(*name)]) return false;
-    for (const char* const* prefix = row.prefixes; prefix && *prefix; ++prefix)
-        if (strncmp(name, *prefix, strlen(*prefix)) == 0) return true;
+bool IsSizedTypeName(const ReservedNames& row, const char* name, size_t length) {
+    for (const char* const* scalar = row.sized_scalar_types; scalar && *scalar; ++scalar) {
+        size_t scalar_length = strlen(*scalar);
+        if (strncmp(name, *scalar, scalar_length) != 0) continue;
+        const char* size = name + scalar_length;
+        if (length == scalar_length + 1 && IsSize(size[0])) return true;
+        if (length == scalar_length + 3 && IsSize(size[0]) && size[1] == 'x' && IsSize(size[2])) return true;
+    }
     return false;
+}
+
+bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+bool IsReservedWord(const ReservedNames& row, const char* name, size_t length) {
+    unsigned hash = NameIndex::Hash(name, length);
+    for (const WordSet* set : row.word_sets)
+        if (set && set->Contains(name, length, hash)) return true;
+    return false;
+}
+
+// The rules of a row of a name of that length.
+bool HasReservedForm(const ReservedNames& row, const char* name, size_t length) {
+    if (HasPrefix(row, name)) return true;
+    if (row.infix && strstr(name, row.infix)) return true;
+    return length > 1 && IsSize(name[length - 1]) && IsSizedTypeName(row, name, length);
 }
 
 }  // namespace
@@ -202,14 +211,25 @@ bool HasPrefix(const ReservedNames& row, int index, const char* name) {
 // scalar types and the prefixes of their texts and their compilers'
 // macros, and write those ids bare.
 const ReservedNames kReservedNames[kTargetCount] = {
-    {ESSL20, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
-    {ESSL30, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
-    {GLSL21, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
-    {GLSL31, {GLSL_RESERVED_WORDS, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
-    {HLSL9, {HLSL_RESERVED_WORDS, HLSL9_RESERVED_WORDS}, HLSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr, true},
-    {HLSL11, {HLSL_RESERVED_WORDS, HLSL11_RESERVED_WORDS}, HLSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr, true},
-    {PSSL, {HLSL_RESERVED_WORDS, PSSL_RESERVED_WORDS}, PSSL_SCALAR_TYPES, HLSL_PREFIXES, nullptr, true},
+    {ESSL20, {&Hashed<GLSL_RESERVED_WORDS>::set, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
+    {ESSL30, {&Hashed<GLSL_RESERVED_WORDS>::set, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
+    {GLSL21, {&Hashed<GLSL_RESERVED_WORDS>::set, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
+    {GLSL31, {&Hashed<GLSL_RESERVED_WORDS>::set, nullptr}, nullptr, GLSL_PREFIXES, "__", false},
+    {HLSL9, {&Hashed<HLSL_RESERVED_WORDS>::set, &Hashed<HLSL9_RESERVED_WORDS>::set}, HLSL_SCALAR_TYPES,
+     HLSL_PREFIXES, nullptr, true},
+    {HLSL11, {&Hashed<HLSL_RESERVED_WORDS>::set, &Hashed<HLSL11_RESERVED_WORDS>::set}, HLSL_SCALAR_TYPES,
+     HLSL_PREFIXES, nullptr, true},
+    {PSSL, {&Hashed<HLSL_RESERVED_WORDS>::set, &Hashed<PSSL_RESERVED_WORDS>::set}, PSSL_SCALAR_TYPES,
+     HLSL_PREFIXES, nullptr, true},
 };
+
+bool WordSet::Contains(const char* name, size_t length, unsigned hash) const {
+    for (unsigned slot = hash & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+        const char* word = words[slots[slot] - 1];
+        if (strncmp(word, name, length) == 0 && word[length] == '\0') return true;
+    }
+    return false;
+}
 
 const ReservedNames* GetReservedNames(int target) {
     for (const ReservedNames& row : kReservedNames)
@@ -220,25 +240,19 @@ const ReservedNames* GetReservedNames(int target) {
 bool IsReservedName(int target, const char* name) {
     const ReservedNames* row = GetReservedNames(target);
     if (!row || !name) return false;
-    int index = static_cast<int>(row - kReservedNames);
-    return Words().words[index].Contains(name) || HasReservedForm(target, name);
+    size_t length = strlen(name);
+    return IsReservedWord(*row, name, length) || HasReservedForm(*row, name, length);
 }
 
 bool HasReservedForm(int target, const char* name) {
     const ReservedNames* row = GetReservedNames(target);
-    if (!row || !name) return false;
-    int index = static_cast<int>(row - kReservedNames);
-    if (HasPrefix(*row, index, name)) return true;
-    if (row->infix && strstr(name, row->infix)) return true;
-    size_t length = strlen(name);
-    return length > 1 && IsSize(name[length - 1]) && IsSizedTypeName(Forms().scalars[index], name, length);
+    return row && name && HasReservedForm(*row, name, strlen(name));
 }
 
 bool IsWritableId(const char* id) {
     if (!id || !*id) return false;
     for (size_t length = 0; id[length]; ++length)
-        if (length >= Token::kMaximumLength || !(isalnum(static_cast<unsigned char>(id[length])) || id[length] == '_'))
-            return false;
+        if (length >= Token::kMaximumLength || !(IsLetterOrDigit(id[length]) || id[length] == '_')) return false;
     return true;
 }
 
@@ -246,7 +260,9 @@ bool IsInterfaceIdRefused(int target, const char* id) {
     const ReservedNames* row = GetReservedNames(target);
     if (!row || !id) return false;
     if (!row->bare_interface_ids) return IsPrefixedIdRefused(target, id);
-    return !IsWritableId(id) || isdigit(static_cast<unsigned char>(*id)) || IsReservedName(target, id);
+    if (!IsWritableId(id) || (*id >= '0' && *id <= '9')) return true;
+    size_t length = strlen(id);
+    return IsReservedWord(*row, id, length) || HasReservedForm(*row, id, length);
 }
 
 // A prefix ends in "_" and an id cannot begin with one, so a prefixed id

@@ -17,13 +17,28 @@
 
 #include "shadertool/frontend/targets.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace ShaderTool {
+
+// A list of words ending in a null entry, with the hash table the compiler
+// made of it: nothing is built or freed when a program starts or ends.
+struct WordSet {
+    const char* const* words;
+    // Open-addressed by the name's hash (NameIndex::Hash): each slot holds
+    // the index of a word plus one, 0 where the probe ends.
+    const uint16_t* slots;
+    unsigned mask;
+
+    bool Contains(const char* name, size_t length, unsigned hash) const;
+};
 
 struct ReservedNames {
     ShaderTarget target;
-    // Word lists, each ending in a null entry: a name equal to a word is
-    // refused. A list may stand in the rows of several targets.
-    const char* const* word_lists[2];
+    // Word lists: a name equal to a word is refused. A list may stand in
+    // the rows of several targets; null for none.
+    const WordSet* word_sets[2];
     // Scalar type names whose sized forms are refused: the scalar, a size
     // from 1 to 4 ("half4"), and for a matrix "x" and another ("float2x3").
     // Null for none.

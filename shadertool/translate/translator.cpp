@@ -278,8 +278,9 @@ void Translator::KnowNames() {
     names.Clear();
     called_names.count = 0;
     if (const ReservedNames* row = GetReservedNames(target))
-        for (const char* const* list : row->word_lists)
-            for (; list && *list; ++list) names.AddLasting(*list, NAME_RESERVED);
+        for (const WordSet* set : row->word_sets)
+            for (const char* const* word = set ? set->words : nullptr; word && *word; ++word)
+                names.AddLasting(*word, NAME_RESERVED);
     auto add_call = [this](const char* name, bool substituted) {
         if (!(names.Of(name) & NAME_CALLED)) called_names.InsertLast(nString(name));
         names.Add(name, substituted ? NAME_CALLED | NAME_SUBSTITUTED : NAME_CALLED);

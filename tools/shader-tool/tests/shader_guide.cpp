@@ -863,9 +863,9 @@ private:
         std::vector<std::string> words;
         std::set<std::string> seen;
         for (const ReservedNames& row : kReservedNames)
-            for (const char* const* list : row.word_lists)
-                for (; list && *list; ++list)
-                    if (!keywords.Find(*list) && seen.insert(*list).second) words.push_back(*list);
+            for (const WordSet* set : row.word_sets)
+                for (const char* const* word = set ? set->words : nullptr; word && *word; ++word)
+                    if (!keywords.Find(*word) && seen.insert(*word).second) words.push_back(*word);
         return words;
     }
 
