@@ -167,6 +167,8 @@ private:
 
     template <class Variable>
     void InitializeInputOutputStructure(const char* structure, const nArray<Variable>& variables, bool pixel_input);
+    // The stage's special inputs, as members of "input".
+    void AddSpecialInputs(ShaderType stage);
     void InitializeConstants(const nArray<ShaderConstantVariable>& constants, unsigned int version);
     void InitializeConstantsStructure(const nArray<ShaderConstantVariable>& constants);
     void InitializeConstantVariables(const nArray<ShaderConstantVariable>& constants);

@@ -72,10 +72,7 @@ void Semantics::InitializeStructuresAndVariables(const ShaderInfo& info) {
 
 void Semantics::InitializeVertexShaderStructures(const ShaderInfo& info) {
     InitializeInputOutputStructure(StructureTable::kInput, info.vertex_input, false);
-    Type constant_int = Type::Scalar(TYPE_INT);
-    constant_int.qualifier = QUALIFIER_CONST;
-    structure_table.SetMember(StructureTable::kInput, "instance_id", constant_int);
-    structure_table.SetMember(StructureTable::kInput, "vertex_id", constant_int);
+    AddSpecialInputs(VERTEX_SHADER);
     InitializeInputOutputStructure(StructureTable::kOutput, info.vertex_output, false);
     InitializeConstants(info.vertex_constants, info.version);
 }
@@ -94,7 +91,8 @@ void Semantics::InitializePixelShaderStructures(const ShaderInfo& info) {
 }
 
 // Copies each variable's type under its id. The vertex source's outputs are
-// tracked until written; a pixel source's input adds the two facing members.
+// tracked until written; a pixel source's input adds the pixel's special
+// inputs.
 template <class Variable>
 void Semantics::InitializeInputOutputStructure(const char* structure, const nArray<Variable>& variables,
                                                bool pixel_input) {
@@ -103,13 +101,16 @@ void Semantics::InitializeInputOutputStructure(const char* structure, const nArr
         structure_table.SetMember(structure, variables[i].id.c_str(), variables[i].type);
         if (track_outputs) unset_outputs.InsertLast(variables[i].id);
     }
-    if (!pixel_input) return;
-    Type face_direction = Type::Scalar(TYPE_FLOAT);
-    face_direction.qualifier = QUALIFIER_CONST;
-    Type is_front_facing = Type::Scalar(TYPE_BOOL);
-    is_front_facing.qualifier = QUALIFIER_CONST;
-    structure_table.SetMember(structure, "face_direction", face_direction);
-    structure_table.SetMember(structure, "is_front_facing", is_front_facing);
+    if (pixel_input) AddSpecialInputs(PIXEL_SHADER);
+}
+
+void Semantics::AddSpecialInputs(ShaderType stage) {
+    for (const SpecialInput& special : kSpecialInputs) {
+        if (special.stage != stage) continue;
+        Type type = Type::Scalar(special.type);
+        type.qualifier = QUALIFIER_CONST;
+        structure_table.SetMember(StructureTable::kInput, special.name, type);
+    }
 }
 
 // Files newer than version 2.2 reach their constants as members of

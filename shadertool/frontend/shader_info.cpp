@@ -42,11 +42,19 @@ bool ShaderCode::AppendStringWithNullTerminator(ShaderType stage, const char* te
     return GetBuffer(stage).AppendWithStringAndNullTerminator(text);
 }
 
+const SpecialInput* FindSpecialInput(ShaderType stage, const char* name) {
+    if (!name) return nullptr;
+    for (const SpecialInput& special : kSpecialInputs)
+        if (special.stage == stage && strcmp(special.name, name) == 0) return &special;
+    return nullptr;
+}
+
 nArray<Capabilities> GetCapabilities() {
     nArray<Capabilities> capabilities;
     for (const TargetDescription& target : kTargets) {
         Capabilities entry;
         entry.multiple_pixel_outputs = target.multiple_pixel_outputs;
+        entry.pixel_outputs = target.pixel_outputs;
         entry.textures_3d = target.textures_3d;
         capabilities.InsertLast(entry);
     }

@@ -147,8 +147,31 @@ struct ShaderCode {
     nByteBuffer pixel;
 };
 
+// The members of a stage's `input` beside the Shader XML's: what the
+// engine knows of each vertex (the vertex stage's) and of each pixel (the
+// pixel stage's). Each is a read-only scalar of its type, added after the
+// stage's other inputs (the vertex inputs, or the vertex outputs), so that
+// an id of those named like one would be hidden by it.
+struct SpecialInput {
+    const char* name;
+    ShaderType stage;
+    BasicType type;
+};
+
+inline constexpr SpecialInput kSpecialInputs[] = {
+    {"instance_id", VERTEX_SHADER, TYPE_INT},
+    {"vertex_id", VERTEX_SHADER, TYPE_INT},
+    {"face_direction", PIXEL_SHADER, TYPE_FLOAT},
+    {"is_front_facing", PIXEL_SHADER, TYPE_BOOL},
+};
+
+// The special input of the stage of that name, or null: in the other stage
+// the name is an ordinary input.
+const SpecialInput* FindSpecialInput(ShaderType stage, const char* name);
+
 struct Capabilities {
     bool multiple_pixel_outputs = false;
+    int pixel_outputs = 1;  // the most the target binds
     bool textures_3d = false;
 };
 

@@ -64,13 +64,14 @@ struct TargetDescription {
     TargetFamily family;
     bool binary;
     bool levels;
+    int pixel_outputs;  // the most pixel outputs the target binds
     bool multiple_pixel_outputs;
     bool textures_3d;
 };
 
 inline constexpr TargetDescription kTargets[kTargetCount] = {
-#define ZK_TARGET(id, name, family, binary, levels, multiple_pixel_outputs, textures_3d) \
-    {id, name, FAMILY_##family, binary, levels, multiple_pixel_outputs, textures_3d},
+#define ZK_TARGET(id, name, family, binary, levels, pixel_outputs, textures_3d) \
+    {id, name, FAMILY_##family, binary, levels, pixel_outputs, pixel_outputs > 1, textures_3d},
 #include "shadertool/frontend/targets.def"
 };
 
@@ -78,10 +79,12 @@ struct TargetFamilyDescription {
     const char* name;
     int compiler;
     bool v_points_up;
+    bool shared_constants;
 };
 
 inline constexpr TargetFamilyDescription kTargetFamilies[] = {
-#define ZK_TARGET_FAMILY(id, name, compiler, v_points_up) {name, compiler, v_points_up},
+#define ZK_TARGET_FAMILY(id, name, compiler, v_points_up, shared_constants) \
+    {name, compiler, v_points_up, shared_constants},
 #include "shadertool/frontend/targets.def"
 };
 constexpr int kTargetFamilyCount = sizeof kTargetFamilies / sizeof kTargetFamilies[0];

@@ -26,7 +26,6 @@ void GLSL21Translator::PreprocessShaderInfo(const ShaderInfo& info) {
     }
     // Checked before the walk, so that the translation fails as a whole.
     CheckVaryingTypes(info);
-    CheckInterfaceIds(info);
 }
 
 bool GLSL21Translator::TakesVertexOutputType(const Type& type) const {

@@ -145,8 +145,6 @@ void HLSL9Translator::PreprocessShaderInfo(const ShaderInfo& info) {
         pixel_constants = &info.pixel_constants;
     }
     if (shader_type == VERTEX_SHADER) vertex_inputs = &info.vertex_input;
-    // The stage structures hold the ids as they stand.
-    CheckInterfaceIds(info);
 }
 
 nString HLSL9Translator::GetBuiltInFunctionName(const FunctionNode* call) {
@@ -364,8 +362,11 @@ bool HLSL9Translator::ProcessMemberOperatorNode(const OperatorNode* node) {
     return false;
 }
 
+// Each stage has its own special inputs; in the other stage the same name
+// is an ordinary input (a vertex output may be called "instance_id").
 bool HLSL9Translator::ProcessInputMemberOperatorNode(const nString& member) {
     const char* name = member.c_str();
+    if (!FindSpecialInput(shader_type, name)) return false;
     if (strcmp(name, "face_direction") == 0) {
         ProcessFaceDirectionMemberOperatorNode();
         if (!facing_declaration) SetFacingDeclaration();

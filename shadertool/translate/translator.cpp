@@ -346,26 +346,6 @@ void Translator::CheckFunctionNames(const FunctionNode* node) {
     }
 }
 
-void Translator::CheckInterfaceIds(const ShaderInfo& info) {
-    auto check = [this](const char* kind, const nString& id, bool (*refused)(int, const char*)) {
-        if (refused(target, id.c_str()))
-            LogError(nString::Format("%s '%s' is not supported on target '%s'.", kind, id.c_str(),
-                                     GetTargetName(target)));
-    };
-    if (shader_type != VERTEX_SHADER && shader_type != PIXEL_SHADER) return;
-    bool vertex = shader_type == VERTEX_SHADER;
-    for (int i = 0; vertex && i < info.vertex_input.count; ++i)
-        check("vertex input", info.vertex_input[i].id, IsInterfaceIdRefused);
-    const nArray<ShaderConstantVariable>& constants = vertex ? info.vertex_constants : info.pixel_constants;
-    for (int i = 0; i < constants.count; ++i) check("shader constant", constants[i].id, IsPrefixedIdRefused);
-    for (int i = 0; i < info.vertex_output.count; ++i)
-        check("vertex output", info.vertex_output[i].id, IsInterfaceIdRefused);
-    for (int i = 0; !vertex && i < info.pixel_textures.count; ++i)
-        check("pixel texture", info.pixel_textures[i].id, IsPrefixedIdRefused);
-    for (int i = 0; !vertex && i < info.pixel_output.count; ++i)
-        check("pixel output", info.pixel_output[i].id, IsInterfaceIdRefused);
-}
-
 bool Translator::IsUserFunctionName(const char* name) const { return user_functions.Contains(name); }
 
 // Globals are declared ahead of every function in the text, so each is

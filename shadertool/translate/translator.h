@@ -190,13 +190,6 @@ protected:
     void WriteStatementExpression(const ParserNode* expression);
     // A declaration whose first name is an array with an initializer list.
     static bool IsInitializedArrayDeclaration(const ParserNode* node);
-    // Refuses the ids of the Shader XML that the stage's text writes (its
-    // vertex inputs and constants, or its constants, textures and pixel
-    // outputs, and the vertex outputs in both stages) and cannot take as
-    // it writes them (IsInterfaceIdRefused, IsPrefixedIdRefused).
-    // A family's translator asks before its walk, so that the translation
-    // fails as a whole.
-    void CheckInterfaceIds(const ShaderInfo& info);
     // Writes one item of a declaration list, checking the name it declares.
     void ProcessDeclarator(const ParserNode* item);
     // The variable is visible from here in the text until the scope open

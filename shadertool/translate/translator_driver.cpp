@@ -4,6 +4,7 @@
 #include "engine/runtime/zekar.h"
 
 #include "engine/storage/filesystem_api.h"
+#include "shadertool/translate/interface_checks.h"
 #include "shadertool/translate/output_paths.h"
 #include "shadertool/translate/translator_factory.h"
 
@@ -163,7 +164,11 @@ bool TranslatorDriver::Translate(const nString& path, const Options& call_option
         LogNote(master_log, "No translation targets match the targets specified in the Shader XML.\n\nTranslation SKIPPED");
         return true;
     }
-    if (!CheckCapabilities() || !InitializeSourceInfos()) return Fail();
+    // What the file asks of the targets, and its interface, hold before any
+    // code is read; both are reported whole.
+    bool capable = CheckCapabilities();
+    bool interface_holds = CheckInterface(shader_info, options.target_mask, master_log);
+    if (!capable || !interface_holds || !InitializeSourceInfos()) return Fail();
     base_file_path = GetBaseFilePath(path);
     LimitReferenceTimeToOutputs();
     bool result = TranslateSourcesForTargets();
@@ -197,6 +202,11 @@ bool TranslatorDriver::CheckTargetCapabilities(const ShaderInfo& info, const Cap
     bool passed = true;
     if (!caps.multiple_pixel_outputs && info.pixel_output.count >= 2) {
         master_log.AddError("target '%s' does not support multiple pixel outputs.", GetTargetName(target));
+        passed = false;
+    } else if (info.pixel_output.count > caps.pixel_outputs) {
+        // Beyond its render targets the texts of no pair would link.
+        master_log.AddError("target '%s' supports at most %i pixel outputs, the file has %i.", GetTargetName(target),
+                            caps.pixel_outputs, info.pixel_output.count);
         passed = false;
     }
     if (!caps.textures_3d) {

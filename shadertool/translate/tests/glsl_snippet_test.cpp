@@ -405,7 +405,7 @@ TEST(GLSLSnippets, PassOnlyVaryingsTheDialectCanExpress) {
 // The ids of vertex inputs, vertex outputs and pixel outputs are written
 // after prefixes of the dialect's own (_in_point), which lift every rule of
 // names but "__", which the prefix keeps: an id that holds it is refused,
-// with its kind, in each stage whose text names it.
+// with its kind, before any code is read.
 TEST(GLSLSnippets, WriteIdsAfterPrefixesAndRefuseThoseWithTwoUnderscores) {
     struct Case {
         const char* label;
@@ -428,8 +428,6 @@ TEST(GLSLSnippets, WriteIdsAfterPrefixesAndRefuseThoseWithTwoUnderscores) {
         {"GLSL words and macros", "flat", "GL_ES", "gl_Color", kGL3, kPixel, "_out_gl_Color = vec4(_vary_GL_ES"},
         {"two underscores", "a__b", "__LINE__", "c__", kAllGL, kVertex,
          "Error: vertex input 'a__b' is not supported on target '%s'.\n"
-         "Error: vertex output '__LINE__' is not supported on target '%s'.\n", true},
-        {"two underscores", "a__b", "__LINE__", "c__", kAllGL, kPixel,
          "Error: vertex output '__LINE__' is not supported on target '%s'.\n"
          "Error: pixel output 'c__' is not supported on target '%s'.\n", true},
     };

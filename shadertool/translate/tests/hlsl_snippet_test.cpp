@@ -339,7 +339,7 @@ TEST(HLSLSnippets, RefuseTheCompilersMacroNames) {
 // An id of a vertex input, vertex output or pixel output stands as it is in
 // the stage structures ("float4 point : COLOR0;"), where a word the dialect
 // reserves is no member name: such an id is refused, with its kind, on
-// each target and in each stage whose text writes it.
+// each target, before any code of either stage is read.
 TEST(HLSLSnippets, RefuseIdsTheStageStructuresCannotHold) {
     struct Case {
         const char* label;
@@ -358,14 +358,12 @@ TEST(HLSLSnippets, RefuseIdsTheStageStructuresCannotHold) {
          "Error: vertex output 'point' is not supported on target '%s'.\n", true},
         {"vertex output", nullptr, "point", nullptr, kAllHLSL, kPixel,
          "Error: vertex output 'point' is not supported on target '%s'.\n", true},
-        {"vertex input", "vector", nullptr, nullptr, kAllHLSL, kVertex,
+        {"vertex input", "vector", nullptr, nullptr, kAllHLSL, kPixel,
          "Error: vertex input 'vector' is not supported on target '%s'.\n", true},
-        {"pixel output", nullptr, nullptr, "SamplerState", kAllHLSL, kPixel,
+        {"pixel output", nullptr, nullptr, "SamplerState", kAllHLSL, kVertex,
          "Error: pixel output 'SamplerState' is not supported on target '%s'.\n", true},
         {"each kind", "line", "triangle", "centroid", kAllHLSL, kVertex,
          "Error: vertex input 'line' is not supported on target '%s'.\n"
-         "Error: vertex output 'triangle' is not supported on target '%s'.\n", true},
-        {"each kind", "line", "triangle", "centroid", kAllHLSL, kPixel,
          "Error: vertex output 'triangle' is not supported on target '%s'.\n"
          "Error: pixel output 'centroid' is not supported on target '%s'.\n", true},
         {"a sized type name", nullptr, "half4", nullptr, kAllHLSL, kVertex,

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "shadertool/frontend/parser.h"
+#include "shadertool/translate/interface_checks.h"
 #include "shadertool/translate/output_paths.h"
 #include "shadertool/translate/reserved_names.h"
 #include "shadertool/translate/translator_factory.h"
@@ -73,8 +74,14 @@ Outcome TranslateSnippet(const ShaderInfo& info, int target, int level, ShaderTy
     snippet.code = source.c_str();
     snippet.type = stage;
     Log log;
-    Parser parser(log);
     Outcome outcome;
+    // As the driver does, before any code is read.
+    outcome.interface_holds = CheckInterface(info, target, log);
+    if (!outcome.interface_holds) {
+        outcome.log = log.GetText();
+        return outcome;
+    }
+    Parser parser(log);
     outcome.parsed = parser.Parse(info, snippet);
     if (outcome.parsed) {
         std::unique_ptr<Translator> translator(CreateTranslator(ShaderTarget(target), log));
@@ -87,7 +94,7 @@ Outcome TranslateSnippet(const ShaderInfo& info, int target, int level, ShaderTy
 
 void CheckOutcome(const Snippet& c, int target, const Outcome& outcome, ReferenceCompiler compiles) {
     std::string where = std::string(c.label) + " / " + GetTargetName(target);
-    ASSERT_TRUE(outcome.parsed) << where << "\n" << outcome.log;
+    ASSERT_TRUE(outcome.parsed || !outcome.interface_holds) << where << "\n" << outcome.log;
     if (c.error) {
         EXPECT_FALSE(outcome.translated) << where;
         std::string expected = c.expected;

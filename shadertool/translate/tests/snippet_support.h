@@ -30,6 +30,7 @@ enum IdPlace { ID_VERTEX_INPUT, ID_CONSTANT, ID_TEXTURE };
 void PlaceId(ShaderInfo* info, IdPlace place, ShaderType stage, const char* id);
 
 struct Outcome {
+    bool interface_holds = false;  // when not, nothing was parsed
     bool parsed = false;
     bool translated = false;
     std::string text;

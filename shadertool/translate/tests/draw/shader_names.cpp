@@ -517,7 +517,13 @@ const char* const kIdKindNames[kIdKindCount] = {"vertex input", "vertex output",
 // Vertex outputs of words per Shader XML, beside the position and the
 // inputs' sum; the pixel outputs are as many as the target draws at once.
 constexpr size_t kOutputIdsPerFile = 16;
-constexpr size_t kPixelOutputIdsPerFile = 8;
+
+// As many as the target binds: one on ESSL20 and GLSL21, Direct3D 9's four
+// render targets on HLSL9, eight elsewhere.
+size_t PixelOutputsPerFile(int target) {
+    if (target == ESSL20 || target == GLSL21) return 1;
+    return target == HLSL9 ? 4 : 8;
+}
 
 // The inputs of the fullest vertex format, each with its id where no word
 // takes it and what the vertex stage makes of it ("%s" stands for the
@@ -649,11 +655,6 @@ std::vector<ShaderType> StagesWriting(IdKind kind) {
     return {VERTEX_SHADER, PIXEL_SHADER};
 }
 
-// Whether the stage must set an output of the kind.
-bool SetsOutputOf(ShaderType stage, IdKind kind) {
-    return (stage == VERTEX_SHADER && kind == VERTEX_OUTPUT_ID) || (stage == PIXEL_SHADER && kind == PIXEL_OUTPUT_ID);
-}
-
 // Each stage's outcome for a Shader XML of one id, translated here.
 struct IdOutcome {
     std::string problem;  // empty when the file could be made and read
@@ -713,18 +714,18 @@ IdVerdict CheckIdAlone(int target, IdKind kind, const std::string& id) {
         verdict.problem = outcome.problem;
         return verdict;
     }
-    bool refused = IsInterfaceIdRefused(target, id.c_str());
-    std::string message = std::string("Error: ") + kIdKindNames[kind] + " '" + id + "' is not supported on target '" +
-                          GetTargetName(target) + "'.\n";
+    // No code can name a word of ZKSL: such an id is refused on every
+    // target before any code is read.
+    bool refused = !Nameable(id) || IsInterfaceIdRefused(target, id.c_str());
+    std::string message = std::string("Error: ") + kIdKindNames[kind] + " '" + id + "' " +
+                          (Nameable(id) ? std::string("is not supported on target '") + GetTargetName(target) + "'."
+                                        : std::string("is a word of ZKSL, which the code cannot name.")) +
+                          "\n";
     verdict.taken = true;
     for (const auto& stage : outcome.stages) {
         const testing::Outcome& o = stage.second;
         const char* name = stage.first == VERTEX_SHADER ? "vertex stage" : "pixel stage";
-        if (SetsOutputOf(stage.first, kind) && !Nameable(id)) {
-            // The front end refuses an output the source cannot set.
-            if (o.parsed) verdict.problem = std::string("the ") + name + " sets no output '" + id + "' and is taken";
-            verdict.taken = false;
-        } else if (!o.parsed) {
+        if (!o.parsed && o.interface_holds) {
             verdict.problem = std::string("the front end refuses the ") + name + ": " + o.log;
         } else if (refused && (o.translated || o.log != message)) {
             verdict.problem = std::string("the ") + name + " is not refused with \"" +
@@ -736,29 +737,26 @@ IdVerdict CheckIdAlone(int target, IdKind kind, const std::string& id) {
         if (!o.translated) verdict.taken = false;
         if (!verdict.problem.empty()) return verdict;
     }
-    if (refused) verdict.problem = CheckIdRefusalIsCalledFor(target, kind, id);
+    if (refused && Nameable(id)) verdict.problem = CheckIdRefusalIsCalledFor(target, kind, id);
     return verdict;
 }
 
-// The taken ids in Shader XMLs of as many as their arrays hold: the
-// POSITION input takes a nameable word while one is left.
+// The taken ids in Shader XMLs of as many as their arrays hold (the code
+// can name every taken id).
 std::vector<IdFile> IdFiles(const std::vector<std::string> (&taken)[kIdKindCount], size_t pixel_outputs) {
-    std::vector<std::string> nameable, unnameable;
-    for (const std::string& id : taken[VERTEX_INPUT_ID]) (Nameable(id) ? nameable : unnameable).push_back(id);
-    size_t named = 0, unnamed = 0, outputs = 0, pixels = 0;
+    const size_t per_file[kIdKindCount] = {kInputSlotCount, kOutputIdsPerFile, pixel_outputs};
+    size_t used[kIdKindCount] = {};
     std::vector<IdFile> files;
-    while (named < nameable.size() || unnamed < unnameable.size() || outputs < taken[VERTEX_OUTPUT_ID].size() ||
-           pixels < taken[PIXEL_OUTPUT_ID].size()) {
+    auto left = [&] {
+        for (int kind = 0; kind < kIdKindCount; ++kind)
+            if (used[kind] < taken[kind].size()) return true;
+        return false;
+    };
+    while (left()) {
         IdFile file;
-        std::vector<std::string>& inputs = file.ids[VERTEX_INPUT_ID];
-        if (named < nameable.size()) inputs.push_back(nameable[named++]);
-        while (inputs.size() + 1 < kInputSlotCount && unnamed < unnameable.size())
-            inputs.push_back(unnameable[unnamed++]);
-        while (inputs.size() < kInputSlotCount && named < nameable.size()) inputs.push_back(nameable[named++]);
-        for (size_t i = 0; i < kOutputIdsPerFile && outputs < taken[VERTEX_OUTPUT_ID].size(); ++i)
-            file.ids[VERTEX_OUTPUT_ID].push_back(taken[VERTEX_OUTPUT_ID][outputs++]);
-        for (size_t i = 0; i < pixel_outputs && pixels < taken[PIXEL_OUTPUT_ID].size(); ++i)
-            file.ids[PIXEL_OUTPUT_ID].push_back(taken[PIXEL_OUTPUT_ID][pixels++]);
+        for (int kind = 0; kind < kIdKindCount; ++kind)
+            for (size_t i = 0; i < per_file[kind] && used[kind] < taken[kind].size(); ++i)
+                file.ids[kind].push_back(taken[kind][used[kind]++]);
         files.push_back(file);
     }
     return files;
@@ -798,9 +796,7 @@ int CheckIds(draw::Device& device, Scratch& scratch, int target, const std::vect
             ++failures;
             printf("%s %s id '%s': %s\n", target_name, kIdKindNames[kind], word.c_str(), verdict.problem.c_str());
         }
-    const TargetDescription* description = FindTarget(target);
-    size_t pixel_outputs = description && description->multiple_pixel_outputs ? kPixelOutputIdsPerFile : 1;
-    std::vector<IdFile> files = IdFiles(taken, pixel_outputs);
+    std::vector<IdFile> files = IdFiles(taken, PixelOutputsPerFile(target));
     DrawnTexts drawn;
     std::vector<const IdFile*> failed;
     for (const IdFile& file : files) {
