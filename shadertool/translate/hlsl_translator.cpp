@@ -177,10 +177,18 @@ void HLSL9Translator::ProcessFunctionCallNode(const FunctionNode* node) {
 
 // HLSL's normalize() and reflect() are functions of vectors, and a float
 // argument matches every vector size alike: a reader may refuse the call as
-// ambiguous (glslang's does). ZKSL's float forms are the first component of
-// the float2 forms of (x, 0): x / |x|, and i - 2 n n i. Each argument is
-// written once.
+// ambiguous (glslang's does). ZKSL's float normalize() is x / |x|, its sign:
+// the float2 form of (x, 0) would square x, which overflows to a length of
+// infinity past 1e19 and underflows to 0 below 1e-19. reflect()'s float form
+// is the first component of the float2 form of (i, 0) and (n, 0): i - 2 n n i.
+// Each argument is written once.
 void HLSL9Translator::ProcessScalarFormOfVectorFunctionCallNode(const FunctionNode* node) {
+    if (node->op == OP_NORMALIZE) {
+        Write("float(sign(");
+        ProcessParserNode(Argument(node, 0));
+        Write("))");
+        return;
+    }
     WriteCall(GetBuiltInFunctionName(node).c_str(), node);
     for (int i = 0; i < ArgumentCount(node); ++i) {
         Write(i > 0 ? ", float2(" : "float2(");
