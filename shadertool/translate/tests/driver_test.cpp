@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/runtime/state.h"
 #include "engine/storage/safe_write.h"
@@ -259,10 +260,10 @@ TEST_F(DriverTest, CapabilityErrorsStopTheFileBeforeAnythingIsWritten) {
     EXPECT_NE(Run("many_outputs.xml", Options(HLSL9), true).find("Translation SUCCEEDED"), std::string::npos);
 }
 
-// The boundary of the capability: one pixel output passes on the targets
-// without multiple outputs, two already do not.
-TEST_F(DriverTest, TwoPixelOutputsAreAlreadyMultiple) {
-    Start(ESSL20 | GLSL21 | GLSL31);
+// Two outputs are already several; beyond its render targets (eight, four
+// on Direct3D 9) no target's texts would link.
+TEST_F(DriverTest, PixelOutputsAreCountedAgainstEachTargetsRenderTargets) {
+    Start(ESSL20 | GLSL21 | GLSL31 | ESSL30 | HLSL9 | HLSL11 | PSSL);
     std::string minimal = ReadWhole(std::string(kData) + "minimal.xml");
     const std::string output = "<node id=\"color\"/>";
     const std::string write = "output.color = float4(1.0, 0.5, 0.25, 1.0);";
@@ -271,12 +272,20 @@ TEST_F(DriverTest, TwoPixelOutputsAreAlreadyMultiple) {
     struct Case {
         int outputs;
         int targets;
-        bool translated;
+        const char* refusal;  // null where the file is translated
     } cases[] = {
-        {1, ESSL20 | GLSL21, true},
-        {2, ESSL20, false},
-        {2, GLSL21, false},
-        {2, GLSL31, true},
+        {1, ESSL20 | GLSL21, nullptr},
+        {2, ESSL20, "target 'ESSL20' does not support multiple pixel outputs."},
+        {2, GLSL21, "target 'GLSL21' does not support multiple pixel outputs."},
+        {2, GLSL31, nullptr},
+        {8, GLSL31 | ESSL30 | HLSL11 | PSSL, nullptr},
+        {9, GLSL31, "target 'GLSL31' supports at most 8 pixel outputs, the file has 9."},
+        {9, ESSL30, "target 'ESSL30' supports at most 8 pixel outputs, the file has 9."},
+        {9, HLSL11, "target 'HLSL11' supports at most 8 pixel outputs, the file has 9."},
+        {10, PSSL, "target 'PSSL' supports at most 8 pixel outputs, the file has 10."},
+        {9, GLSL21, "target 'GLSL21' does not support multiple pixel outputs."},
+        {4, HLSL9, nullptr},
+        {5, HLSL9, "target 'HLSL9' supports at most 4 pixel outputs, the file has 5."},
     };
     for (const Case& c : cases) {
         std::string xml = minimal;
@@ -289,10 +298,172 @@ TEST_F(DriverTest, TwoPixelOutputsAreAlreadyMultiple) {
         xml.replace(xml.find(output), output.size(), outputs);
         xml.replace(xml.find(write), write.size(), writes);
         std::ofstream(temp + "/outputs.xml") << xml;
-        std::string log = Run("outputs.xml", Options(c.targets, temp + "/"), c.translated, temp + "/");
-        std::string name = GetShaderTargetName(GetShaderTargetIndex(c.targets & -c.targets));
-        bool refused = log.find("Error: target '" + name + "' does not support multiple pixel outputs.\n") != std::string::npos;
-        EXPECT_EQ(refused, !c.translated) << c.outputs << " outputs for " << name << "\n" << log;
+        std::string log = Run("outputs.xml", Options(c.targets, temp + "/"), c.refusal == nullptr, temp + "/");
+        if (c.refusal) {
+            EXPECT_EQ(Count(log, "Error: "), 1) << c.outputs << " outputs\n" << log;
+            EXPECT_NE(log.find("Error: " + std::string(c.refusal) + "\n"), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find("\nTranslation SUCCEEDED\n"), std::string::npos) << c.outputs << " outputs\n" << log;
+        }
+    }
+}
+
+// A Shader XML's interface, by array: each holds the nodes as the file
+// writes them.
+struct Interface {
+    std::string vertex_input = "<node id=\"position\" semantic=\"POSITION\"/><node id=\"color\" semantic=\"COLOR\"/>"
+                               "<node id=\"uv\" semantic=\"TEXTURE_COORDINATE_0\"/>";
+    std::string vertex_constants;
+    std::string vertex_output = "<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>";
+    std::string pixel_constants;
+    std::string pixel_textures;
+    std::string pixel_output = "<node id=\"color\"/>";
+    std::string vertex_code = "output.position = input.position;";
+    std::string pixel_code = "output.color = float4(1.0, 0.5, 0.25, 1.0);";
+};
+
+std::string ShaderXML(const Interface& file) {
+    auto array = [](const char* id, const std::string& nodes) {
+        return nodes.empty() ? std::string() : "<array id=\"" + std::string(id) + "\">" + nodes + "</array>\n";
+    };
+    return "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<root>\n"
+           "<array id=\"info\"><node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"3\"/></array>\n" +
+           array("vertex_input", file.vertex_input) + array("vertex_constants", file.vertex_constants) +
+           array("vertex_output", file.vertex_output) + array("pixel_constants", file.pixel_constants) +
+           array("pixel_textures", file.pixel_textures) + array("pixel_output", file.pixel_output) +
+           "<array id=\"sources\"><node type=\"vertex\"><![CDATA[\nvoid main()\n{\n" + file.vertex_code +
+           "\n}\n]]></node><node type=\"pixel\"><![CDATA[\nvoid main()\n{\n" + file.pixel_code +
+           "\n}\n]]></node></array>\n</root>\n";
+}
+
+std::string ErrorLines(const std::string& log) {
+    std::string errors;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Error: ", 0) == 0) errors += line.substr(7) + "\n";
+    return errors;
+}
+
+// The ids of the interface are checked against each other and against the
+// language before any code is read: a refusal names the id, and the code,
+// which may read it, adds no "syntax error" of its own.
+TEST_F(DriverTest, TheInterfaceIsCheckedAsOneWhole) {
+    const int all = ESSL20 | ESSL30 | GLSL21 | GLSL31 | HLSL9 | HLSL11 | PSSL;
+    Start(all);
+    struct Case {
+        const char* name;
+        Interface file;
+        int targets;
+        const char* errors;  // every error line of the log, in order; "" where the file is translated
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* name, int targets, const char* errors, auto change) {
+        Case c{name, Interface(), targets, errors};
+        change(c.file);
+        cases.push_back(c);
+    };
+    add("a vertex output named like the pixel stage's facing", all,
+        "vertex output 'face_direction' has the name of the pixel stage's special input 'input.face_direction'.\n",
+        [](Interface& f) {
+            f.vertex_output += "<node id=\"face_direction\" type=\"FLOAT\" semantic=\"TEXTURE_COORDINATE\"/>";
+            f.vertex_code += " output.face_direction = 0.5;";
+            f.pixel_code = "output.color = float4(input.face_direction);";
+        });
+    add("one the code never reads", GLSL31 | HLSL11,
+        "vertex output 'is_front_facing' has the name of the pixel stage's special input 'input.is_front_facing'.\n",
+        [](Interface& f) {
+            f.vertex_output += "<node id=\"is_front_facing\" type=\"FLOAT\" semantic=\"TEXTURE_COORDINATE\"/>";
+        });
+    add("vertex inputs named like the vertex stage's specials", all,
+        "vertex input 'instance_id' has the name of the vertex stage's special input 'input.instance_id'.\n"
+        "vertex input 'vertex_id' has the name of the vertex stage's special input 'input.vertex_id'.\n",
+        [](Interface& f) {
+            f.vertex_input = "<node id=\"position\" semantic=\"POSITION\"/><node id=\"instance_id\" semantic=\"COLOR\"/>"
+                             "<node id=\"vertex_id\" semantic=\"TEXTURE_COORDINATE_0\"/>";
+            f.vertex_code = "output.position = input.position + input.instance_id;";
+        });
+    // The specials of the other stage are names like any other there.
+    add("a vertex output named like a vertex stage's special, and the reverse", all, "", [](Interface& f) {
+        f.vertex_input = "<node id=\"position\" semantic=\"POSITION\"/><node id=\"face_direction\" semantic=\"COLOR\"/>"
+                         "<node id=\"uv\" semantic=\"TEXTURE_COORDINATE_0\"/>";
+        f.vertex_output += "<node id=\"instance_id\" type=\"FLOAT4\" semantic=\"COLOR\"/>";
+        f.vertex_code += " output.instance_id = input.face_direction;";
+        f.pixel_code = "output.color = input.instance_id;";
+    });
+    add("ids that are words of ZKSL, read by the code", HLSL11 | GLSL31,
+        "vertex input 'float' is a word of ZKSL, which the code cannot name.\n"
+        "shader constant 'for' is a word of ZKSL, which the code cannot name.\n"
+        "vertex output 'while' is a word of ZKSL, which the code cannot name.\n"
+        "shader constant 'else' is a word of ZKSL, which the code cannot name.\n"
+        "pixel texture 'int' is a word of ZKSL, which the code cannot name.\n"
+        "pixel output 'return' is a word of ZKSL, which the code cannot name.\n",
+        [](Interface& f) {
+            f.vertex_input = "<node id=\"position\" semantic=\"POSITION\"/><node id=\"float\" semantic=\"COLOR\"/>"
+                             "<node id=\"uv\" semantic=\"TEXTURE_COORDINATE_0\"/>";
+            f.vertex_constants = "<node id=\"for\" type=\"FLOAT4\"/>";
+            f.vertex_output += "<node id=\"while\" type=\"FLOAT4\" semantic=\"COLOR\"/>";
+            f.pixel_constants = "<node id=\"else\" type=\"FLOAT4\"/>";
+            f.pixel_textures = "<node id=\"int\" type=\"2D\"/>";
+            f.pixel_output = "<node id=\"return\"/>";
+            f.vertex_code += " output.while = input.float + constants.for;";
+            f.pixel_code = "output.return = input.while + constants.else + sampleTexture(texture.int, input.while.xy);";
+        });
+    add("an id with a dot, read by the code", GLSL31 | HLSL9,
+        "shader constant 'wind.strength' is not supported on target 'GLSL31'.\n"
+        "shader constant 'wind.strength' is not supported on target 'HLSL9'.\n",
+        [](Interface& f) {
+            f.pixel_constants = "<node id=\"wind.strength\" type=\"FLOAT4\"/>";
+            f.pixel_code = "output.color = constants.wind.strength;";
+        });
+    // On the GL family both stages' texts declare the constant under one
+    // name in one program; the HLSL family's stages have buffers of their own.
+    add("a constant of both stages with other types", ESSL30 | GLSL21 | HLSL9 | HLSL11 | PSSL,
+        "shader constant 'wind' is FLOAT4 among the vertex constants and FLOAT4X4 among the pixel constants: "
+        "target 'ESSL30' declares one constant of a name for both stages.\n"
+        "shader constant 'wind' is FLOAT4 among the vertex constants and FLOAT4X4 among the pixel constants: "
+        "target 'GLSL21' declares one constant of a name for both stages.\n",
+        [](Interface& f) {
+            f.vertex_constants = "<node id=\"wind\" type=\"FLOAT4\"/>";
+            f.pixel_constants = "<node id=\"wind\" type=\"FLOAT4X4\"/>";
+        });
+    add("other counts", GLSL31,
+        "shader constant 'lights' is FLOAT4 with count 2 among the vertex constants and FLOAT4 with count 3 among "
+        "the pixel constants: target 'GLSL31' declares one constant of a name for both stages.\n",
+        [](Interface& f) {
+            f.vertex_constants = "<node id=\"lights\" type=\"FLOAT4\" count=\"2\"/>";
+            f.pixel_constants = "<node id=\"lights\" type=\"FLOAT4\" count=\"3\"/>";
+        });
+    add("a count and none, ints and floats, among alike ones", ESSL20,
+        "shader constant 'tint' is INT4 among the vertex constants and FLOAT4 among the pixel constants: "
+        "target 'ESSL20' declares one constant of a name for both stages.\n"
+        "shader constant 'lights' is FLOAT4 among the vertex constants and FLOAT4 with count 2 among the pixel "
+        "constants: target 'ESSL20' declares one constant of a name for both stages.\n",
+        [](Interface& f) {
+            f.vertex_constants = "<node id=\"lights\" type=\"FLOAT4\"/><node id=\"same\" type=\"FLOAT4X4\"/>"
+                                 "<node id=\"tint\" type=\"INT4\"/>";
+            f.pixel_constants = "<node id=\"same\" type=\"FLOAT4X4\"/><node id=\"tint\" type=\"FLOAT4\"/>"
+                                "<node id=\"lights\" type=\"FLOAT4\" count=\"2\"/>";
+        });
+    add("the HLSL family translates either", HLSL9 | HLSL11 | PSSL, "", [](Interface& f) {
+        f.vertex_constants = "<node id=\"wind\" type=\"FLOAT4\"/><node id=\"lights\" type=\"FLOAT4\" count=\"2\"/>";
+        f.pixel_constants = "<node id=\"wind\" type=\"FLOAT4X4\"/><node id=\"lights\" type=\"FLOAT4\" count=\"3\"/>";
+    });
+    add("one id for a constant, a texture and an output, and alike constants", all, "", [](Interface& f) {
+        f.vertex_constants = "<node id=\"c\" type=\"FLOAT4\" count=\"2\"/>";
+        f.pixel_constants = "<node id=\"c\" type=\"FLOAT4\" count=\"2\"/>";
+        f.pixel_textures = "<node id=\"c\" type=\"2D\"/>";
+        f.pixel_output = "<node id=\"c\"/>";
+        f.vertex_code = "output.position = input.position + constants.c[1];";
+        f.pixel_code = "output.c = constants.c[0] + sampleTexture(texture.c, float2(0.5, 0.5));";
+    });
+    for (const Case& c : cases) {
+        std::ofstream(temp + "/interface.xml") << ShaderXML(c.file);
+        bool translated = *c.errors == '\0';
+        std::string log = Run("interface.xml", Options(c.targets, temp + "/"), translated, temp + "/");
+        EXPECT_EQ(ErrorLines(log), c.errors) << c.name << "\n" << log;
+        if (translated) {
+            EXPECT_NE(log.find("\nTranslation SUCCEEDED\n"), std::string::npos) << c.name << "\n" << log;
+        }
     }
 }
 
