@@ -613,11 +613,11 @@ private:
 
     std::string Targets() {
         Describer describe("target", text.targets, problems);
-        std::string table = Header({"target", "family", "several pixel outputs", "3D textures", "translated text",
+        std::string table = Header({"target", "family", "pixel outputs (at most)", "3D textures", "translated text",
                                     "what it is"});
         for (const TargetDescription& target : kTargets) {
             table += Row({Code(target.name), Code(kTargetFamilies[target.family].name),
-                          YesNo(target.multiple_pixel_outputs), YesNo(target.textures_3d),
+                          std::to_string(target.pixel_outputs), YesNo(target.textures_3d),
                           target.binary ? "deleted unless `--keep-translations`" : "kept", describe.Of(target.name)});
         }
         describe.Finish();

@@ -529,6 +529,30 @@ GuideText MakeGuideText() {
          "of letters, digits and `_` only, at most 128 characters. The message names the id's kind (\"vertex "
          "input\", \"shader constant\", \"vertex output\", \"pixel texture\", \"pixel output\").",
          Probe().PixelConstants("$")},
+        {"<node id=\"for\" type=\"FLOAT4\"/>", 0,
+         "ZKSL's own words (its keywords, types and reserved words) cannot follow `constants.`, `input.`, "
+         "`output.` or `texture.`: choose another id (see [Ids](#ids)).",
+         Probe().PixelConstants("$")},
+        {"<node id=\"face_direction\" type=\"FLOAT\" semantic=\"TEXTURE_COORDINATE\"/>", 0,
+         "The pixel stage's `input.face_direction` is its special input, so the vertex output could never be "
+         "read: choose another id. A vertex input named `instance_id` or `vertex_id` is refused the same way; "
+         "the other stage's special names are free (see [Ids](#ids)).",
+         Probe()
+             .VertexOutput("<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>"
+                           "<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>$")
+             .VertexCode("void main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n"
+                         "    output.face_direction = 0.5;\n}\n")},
+        {"<node id=\"wind\" type=\"FLOAT4X4\"/>", GLSL31_ONLY,
+         "Here among the pixel constants, with a `FLOAT4` `wind` among the vertex constants. On the GL family "
+         "both stages make one program with one constant of each name: declare a constant of both stages alike "
+         "(the same type and count), or give the two their own ids. The HLSL family and PSSL take the file.",
+         Probe().VertexConstants("<node id=\"wind\" type=\"FLOAT4\"/>").PixelConstants("$")},
+        {"(nine nodes in `pixel_output`)", GLSL31_ONLY,
+         "A target binds at most eight pixel outputs, HLSL9 four; ESSL20 and GLSL21 one (\"does not support "
+         "multiple pixel outputs.\"). The message gives the target's limit and the file's number.",
+         Probe().PixelOutput("<node id=\"c0\"/><node id=\"c1\"/><node id=\"c2\"/><node id=\"c3\"/>"
+                             "<node id=\"c4\"/><node id=\"c5\"/><node id=\"c6\"/><node id=\"c7\"/>"
+                             "<node id=\"c8\"/>")},
         {"float filter = 0.5;", GLSL31_ONLY,
          "The name is a word of the target's language (see [Names each target refuses]"
          "(#names-each-target-refuses)): choose another. The message stands where the name is declared, as a "
