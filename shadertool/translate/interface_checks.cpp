@@ -1,5 +1,7 @@
 #include "shadertool/translate/interface_checks.h"
 
+#include <cstring>
+
 #include "shadertool/frontend/log.h"
 #include "shadertool/frontend/name_index.h"
 #include "shadertool/frontend/shader_info.h"
@@ -25,11 +27,17 @@ struct InterfaceId {
     ShaderType read_in;
     // Refused whatever the target: not asked again for each.
     bool refused;
+    // What makes an id a name is the same for every target: asked once.
+    bool writable;
+    size_t length;
 };
 
 template <class Variable>
 void AddIds(nArray<InterfaceId>& ids, const nArray<Variable>& list, const char* kind, bool bare, ShaderType read_in) {
-    for (int i = 0; i < list.count; ++i) ids.InsertLast(InterfaceId{kind, list[i].id.c_str(), bare, read_in, false});
+    for (int i = 0; i < list.count; ++i) {
+        const char* id = list[i].id.c_str();
+        ids.InsertLast(InterfaceId{kind, id, bare, read_in, false, IsWritableId(id), strlen(id)});
+    }
 }
 
 // In the order the reader reads the lists.
@@ -67,8 +75,7 @@ bool CheckIdsForTarget(const nArray<InterfaceId>& ids, int target, Log& log) {
     for (int i = 0; i < ids.count; ++i) {
         const InterfaceId& id = ids[i];
         if (id.refused) continue;
-        bool refused = id.bare ? IsInterfaceIdRefused(target, id.id) : IsPrefixedIdRefused(target, id.id);
-        if (!refused) continue;
+        if (id.writable && !IsWritableIdRefused(target, id.id, id.length, id.bare)) continue;
         log.AddError("%s '%s' is not supported on target '%s'.", id.kind, id.id, GetTargetName(target));
         passed = false;
     }

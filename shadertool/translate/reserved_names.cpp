@@ -256,21 +256,23 @@ bool IsWritableId(const char* id) {
     return true;
 }
 
-bool IsInterfaceIdRefused(int target, const char* id) {
+bool IsWritableIdRefused(int target, const char* id, size_t length, bool bare) {
     const ReservedNames* row = GetReservedNames(target);
-    if (!row || !id) return false;
-    if (!row->bare_interface_ids) return IsPrefixedIdRefused(target, id);
-    if (!IsWritableId(id) || (*id >= '0' && *id <= '9')) return true;
-    size_t length = strlen(id);
-    return IsReservedWord(*row, id, length) || HasReservedForm(*row, id, length);
+    if (!row) return false;
+    // A prefix ends in "_" and an id cannot begin with one, so a prefixed
+    // id holds the infix exactly when the id does.
+    if (!bare || !row->bare_interface_ids) return row->infix && strstr(id, row->infix);
+    return (*id >= '0' && *id <= '9') || IsReservedWord(*row, id, length) || HasReservedForm(*row, id, length);
 }
 
-// A prefix ends in "_" and an id cannot begin with one, so a prefixed id
-// holds the infix exactly when the id does.
+bool IsInterfaceIdRefused(int target, const char* id) {
+    if (!GetReservedNames(target) || !id) return false;
+    return !IsWritableId(id) || IsWritableIdRefused(target, id, strlen(id), true);
+}
+
 bool IsPrefixedIdRefused(int target, const char* id) {
-    const ReservedNames* row = GetReservedNames(target);
-    if (!row || !id) return false;
-    return !IsWritableId(id) || (row->infix && strstr(id, row->infix));
+    if (!GetReservedNames(target) || !id) return false;
+    return !IsWritableId(id) || IsWritableIdRefused(target, id, strlen(id), false);
 }
 
 }  // namespace ShaderTool

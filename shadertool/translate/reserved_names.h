@@ -94,5 +94,10 @@ bool IsPrefixedIdRefused(int target, const char* id);
 // as it stands; an id longer than a name of the source is one it cannot
 // use, and keeps the names written from it within every compiler's length.
 bool IsWritableId(const char* id);
+// The target's own part of the two checks above, for an id that
+// IsWritableId takes, of `length` characters: `bare` for a vertex input,
+// vertex output or pixel output. Asked for each target of a file, where
+// what makes an id writable is asked once.
+bool IsWritableIdRefused(int target, const char* id, size_t length, bool bare);
 
 }  // namespace ShaderTool
