@@ -12,7 +12,6 @@
 
 #include "shadertool/frontend/log.h"
 #include "shadertool/frontend/shader_info.h"
-#include "shadertool/frontend/tokenizer.h"
 #include "shadertool/shader_xml/shader_reader.h"
 #include "shadertool/shader_xml/shader_xml_words.h"
 #include "shadertool/translate/output_paths.h"
