@@ -361,6 +361,11 @@ bool ListHolds(const char* const* list, const char* word) {
     return false;
 }
 
+bool IsZKSLWord(const char* word) {
+    static const char* const kNames[] = {"input", "output", "texture", "constants", "main", nullptr};
+    return ListHolds(ZKSL_KEYWORDS, word) && !ListHolds(kNames, word);
+}
+
 std::vector<std::string> AllLanguageWords() {
     std::vector<std::string> words;
     std::set<std::string> seen;

@@ -34,6 +34,11 @@ const LanguageWords* FindLanguageWords(const char* language);
 // Whether the null-ended list holds the word.
 bool ListHolds(const char* const* list, const char* word);
 
+// Whether the word is one of ZKSL's keywords or reserved words, which no
+// name of its code may be: its list but for the names of its built-in
+// variables and of the entry point, which stand where a name does.
+bool IsZKSLWord(const char* word);
+
 // The words of all the languages, keywords and functions, once each, in the
 // order of the lists.
 std::vector<std::string> AllLanguageWords();

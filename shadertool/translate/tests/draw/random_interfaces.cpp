@@ -5,23 +5,21 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 
 #include "shadertool/frontend/log.h"
 #include "shadertool/frontend/shader_info.h"
-#include "shadertool/frontend/tokenizer.h"
 #include "shadertool/shader_xml/shader_reader.h"
 #include "shadertool/shader_xml/shader_xml_words.h"
 #include "shadertool/translate/output_paths.h"
-#include "shadertool/translate/reserved_names.h"
 #include "shadertool/translate/tests/draw/draw_inputs.h"
 #include "shadertool/translate/tests/draw/draw_marks.h"
 #include "shadertool/translate/tests/draw/random_expressions.h"
 #include "shadertool/translate/tests/draw/random_run.h"
 #include "shadertool/translate/tests/language_words.h"
-#include "shadertool/translate/translator_factory.h"
 
 namespace ShaderTool {
 namespace draw {
@@ -43,6 +41,11 @@ const VariableTypeWord& TypeWord(int row) { return kVariableTypes[row]; }
 int Rows(const VariableTypeWord& t) { return t.matrix_size ? t.matrix_size : 1; }
 int Width(const VariableTypeWord& t) { return t.matrix_size ? t.matrix_size : t.vector_size; }
 bool IsMatrix(const VariableTypeWord& t) { return t.matrix_size != 0; }
+// The values one element of a constant holds.
+int ElementWidth(const InterfaceConstant& c) {
+    const VariableTypeWord& t = TypeWord(c.type);
+    return IsMatrix(t) ? t.matrix_size * t.matrix_size : 4;
+}
 
 int TypeRow(const char* name) {
     for (int i = 0; i < kVariableTypeCount; ++i)
@@ -184,15 +187,6 @@ std::vector<std::string> ReaderRefusals(const RandomInterface& file) {
     return {};
 }
 
-// The translator of each target, asked what its dialect takes.
-const Translator& TranslatorOf(int target) {
-    static Log log;
-    static std::map<int, std::unique_ptr<Translator>> translators;
-    std::unique_ptr<Translator>& translator = translators[target];
-    if (!translator) translator.reset(CreateTranslator(ShaderTarget(target), log));
-    return *translator;
-}
-
 std::string Join(const std::vector<std::string>& items, const char* between) {
     std::string text;
     for (size_t i = 0; i < items.size(); ++i) text += (i ? between : "") + items[i];
@@ -206,6 +200,197 @@ std::string TargetList(int mask) {
     return Join(names, ",");
 }
 
+// ---- the rules, as the shader author's guide states them -------------------
+//
+// Written here, not asked of the tool: a rule the tool drops, or a word its
+// tables refuse too many or too few, must show as a refusal the file does
+// not expect, or one it expects and does not get.
+
+// What each target takes of an interface.
+struct TargetRules {
+    int target;
+    int pixel_outputs;  // the render targets it binds
+    bool textures_3d;
+    bool int_outputs, bool_outputs;  // vertex outputs of those types
+};
+const TargetRules kTargetRules[] = {
+    {ESSL20, 1, false, false, false}, {ESSL30, 8, true, true, false}, {GLSL21, 1, true, false, false},
+    {GLSL31, 8, true, true, false},   {HLSL9, 4, true, true, true},   {HLSL11, 8, true, true, true},
+    {PSSL, 8, true, true, true},
+};
+
+const TargetRules& RulesOf(int target) {
+    return *std::find_if(std::begin(kTargetRules), std::end(kTargetRules),
+                         [&](const TargetRules& r) { return r.target == target; });
+}
+
+// The stages' special inputs: the member of `input` each stage has beside
+// the interface's, so that an id of that list could never be read.
+const char* const kVertexSpecials[] = {"instance_id", "vertex_id", nullptr};
+const char* const kPixelSpecials[] = {"face_direction", "is_front_facing", nullptr};
+
+// The names the HLSL family's texts declare themselves (their structures,
+// and the constant buffer of HLSL11 and PSSL).
+const char* const kD3DTextNames[] = {"VertexInput", "VertexOutput", "PixelInput", "PixelOutput", nullptr};
+const char* const kConstantBufferNames[] = {"Constants", nullptr};
+
+// Scalar type names whose sized forms ("half4", "float2x3") the HLSL family
+// takes for types; ZKSL's own types are ZKSL words.
+const char* const kD3DSizedScalars[] = {"bool",       "int",        "uint",     "dword",    "half",
+                                        "float",      "double",     "min16float", "min10float", "min16int",
+                                        "min12int",   "min16uint",  nullptr};
+const char* const kPSSLSizedScalars[] = {"bool",     "int",        "uint",       "half",     "float",
+                                         "double",   "short",      "ushort",     "long",     "ulong",
+                                         "min16float", "min10float", "min16int", "min12int", "min16uint",
+                                         nullptr};
+
+bool IsSize(char c) { return c >= '1' && c <= '4'; }
+
+bool IsSizedForm(const std::string& id, const char* const* scalars) {
+    for (; *scalars; ++scalars) {
+        size_t n = strlen(*scalars);
+        if (id.compare(0, n, *scalars) != 0) continue;
+        std::string sizes = id.substr(n);
+        if ((sizes.size() == 1 && IsSize(sizes[0])) ||
+            (sizes.size() == 3 && IsSize(sizes[0]) && sizes[1] == 'x' && IsSize(sizes[2])))
+            return true;
+    }
+    return false;
+}
+
+// Words of the HLSL family's languages that the compilers of one dialect
+// keep and the others take as names, as the guide's table of the names
+// each target refuses gives them: the effect syntax of shader model 3's
+// compilers, and the rasterizer-ordered views of shader model 5.1.
+struct DialectWords {
+    int targets;
+    const char* const* words;
+};
+const char* const kShaderModel3EffectWords[] = {"texture1D",   "texture2D",    "texture3D",    "textureCUBE",
+                                                "pixelshader", "vertexshader", "PIXELSHADER",  "VERTEXSHADER",
+                                                nullptr};
+const char* const kRasterizerOrderedViews[] = {
+    "RasterizerOrderedBuffer",    "RasterizerOrderedByteAddressBuffer", "RasterizerOrderedStructuredBuffer",
+    "RasterizerOrderedTexture1D", "RasterizerOrderedTexture2D",         "RasterizerOrderedTexture3D",
+    nullptr};
+const DialectWords kDialectWords[] = {{HLSL9, kShaderModel3EffectWords}, {HLSL11, kRasterizerOrderedViews}};
+
+// A keyword, reserved word or type name of a language the target's family
+// writes. ZKSL's words are refused on every target before this is asked,
+// and its names (input, main) are no words of the targets.
+bool IsTargetWord(int target, const std::string& id) {
+    for (const DialectWords& dialect : kDialectWords)
+        if (testing::ListHolds(dialect.words, id.c_str())) return (dialect.targets & target) != 0;
+    for (int i = 0; i < testing::kLanguageWordCount; ++i) {
+        const testing::LanguageWords& language = testing::kLanguageWords[i];
+        if (strcmp(language.language, "ZKSL") == 0 || !(language.family & target)) continue;
+        if (testing::ListHolds(language.keywords, id.c_str())) return true;
+    }
+    return false;
+}
+
+// Whether the target cannot write the id of a vertex input, vertex output
+// or pixel output (`bare`), or of a constant or texture. The GL family
+// writes every id after a prefix, and GLSL keeps the names that hold "__";
+// the HLSL family writes the first three as they stand, as members of its
+// structures, the others after prefixes.
+bool IsIdRefusedOn(int target, const std::string& id, bool bare) {
+    if (target & kGLFamily) return id.find("__") != std::string::npos;
+    if (!bare) return false;
+    if (IsTargetWord(target, id) || testing::ListHolds(kD3DTextNames, id.c_str())) return true;
+    if (target != HLSL9 && testing::ListHolds(kConstantBufferNames, id.c_str())) return true;
+    return IsSizedForm(id, target == PSSL ? kPSSLSizedScalars : kD3DSizedScalars);
+}
+
+// An id of the interface, in the order the reader reads the lists.
+struct NamedId {
+    const char* kind;  // as the messages name it
+    std::string id;
+    bool bare;
+    const char* const* specials;  // the special inputs of the stage that reads it from `input`
+    const char* stage;
+};
+
+std::vector<NamedId> NamedIds(const RandomInterface& file) {
+    std::vector<NamedId> ids;
+    for (const InterfaceInput& i : file.inputs) ids.push_back({"vertex input", i.id, true, kVertexSpecials, "vertex"});
+    for (const InterfaceConstant& c : file.constants)
+        if (c.vertex) ids.push_back({"shader constant", c.id, false, nullptr, nullptr});
+    for (const InterfaceOutput& o : file.outputs) ids.push_back({"vertex output", o.id, true, kPixelSpecials, "pixel"});
+    for (const InterfaceConstant& c : file.constants)
+        if (c.pixel) ids.push_back({"shader constant", c.id, false, nullptr, nullptr});
+    for (const InterfaceTexture& t : file.textures) ids.push_back({"pixel texture", t.id, false, nullptr, nullptr});
+    for (const PixelOutput& p : file.pixel_outputs) ids.push_back({"pixel output", p.id, true, nullptr, nullptr});
+    return ids;
+}
+
+// The refusal every target makes of the id; empty for none.
+std::string EveryTargetRefusal(const NamedId& id) {
+    const std::string head = std::string(id.kind) + " '" + id.id + "'";
+    if (testing::IsZKSLWord(id.id.c_str())) return head + " is a word of ZKSL, which the code cannot name.";
+    if (id.specials && testing::ListHolds(id.specials, id.id.c_str()))
+        return head + " has the name of the " + id.stage + " stage's special input 'input." + id.id + "'.";
+    return "";
+}
+
+// "FLOAT4", or "FLOAT4 with count 3".
+std::string Declaration(const InterfaceConstant& c) {
+    std::string word = TypeWord(c.type).name;
+    return c.count == 1 ? word : word + " with count " + std::to_string(c.count);
+}
+
+// The GL family declares a constant of both stages once for the program:
+// the stages must declare it alike.
+std::vector<std::string> SharedConstantRefusals(const RandomInterface& file, const std::string& target) {
+    std::vector<std::string> refusals;
+    for (const InterfaceConstant& pixel : file.constants) {
+        if (!pixel.pixel) continue;
+        for (const InterfaceConstant& vertex : file.constants)
+            if (vertex.vertex && vertex.id == pixel.id && (vertex.type != pixel.type || vertex.count != pixel.count))
+                refusals.push_back("shader constant '" + pixel.id + "' is " + Declaration(vertex) +
+                                   " among the vertex constants and " + Declaration(pixel) +
+                                   " among the pixel constants: target '" + target +
+                                   "' declares one constant of a name for both stages.");
+    }
+    return refusals;
+}
+
+std::vector<std::string> CapabilityRefusals(const RandomInterface& file, const TargetRules& rules,
+                                            const std::string& target) {
+    std::vector<std::string> refusals;
+    int outputs = static_cast<int>(file.pixel_outputs.size());
+    if (outputs > 1 && rules.pixel_outputs == 1)
+        refusals.push_back("target '" + target + "' does not support multiple pixel outputs.");
+    else if (outputs > rules.pixel_outputs)
+        refusals.push_back("target '" + target + "' supports at most " + std::to_string(rules.pixel_outputs) +
+                           " pixel outputs, the file has " + std::to_string(outputs) + ".");
+    bool volume = std::any_of(file.textures.begin(), file.textures.end(),
+                              [](const InterfaceTexture& t) { return kTextureTypes[t.kind].value == TEXTURE_3D; });
+    if (!rules.textures_3d && volume) refusals.push_back("target '" + target + "' does not support 3D textures.");
+    return refusals;
+}
+
+// The type's own name in ZKSL: float3, int2, float3x3.
+std::string ZKSLTypeName(const VariableTypeWord& type) {
+    std::string name;
+    for (char c : std::string(type.name)) name += static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::vector<std::string> OutputTypeRefusals(const RandomInterface& file, const TargetRules& rules) {
+    std::vector<std::string> refusals;
+    for (const InterfaceOutput& output : file.outputs) {
+        const VariableTypeWord& type = TypeWord(output.type);
+        bool taken = type.basic_type == TYPE_INT    ? rules.int_outputs
+                     : type.basic_type == TYPE_BOOL ? rules.bool_outputs
+                                                    : true;
+        if (!taken)
+            refusals.push_back("vertex output '" + output.id + "' of type '" + ZKSLTypeName(type) +
+                               "' is not supported.");
+    }
+    return refusals;
+}
+
 }  // namespace
 
 // ---- refusals --------------------------------------------------------------
@@ -213,58 +398,74 @@ std::string TargetList(int mask) {
 std::vector<std::string> ExpectedRefusals(const RandomInterface& file, int target) {
     std::vector<std::string> refusals = ReaderRefusals(file);
     if (!refusals.empty() || !(file.targets & target)) return refusals;
-    const TargetDescription* row = FindTarget(target);
-    std::string name = row->name;
-    if (!row->multiple_pixel_outputs && file.pixel_outputs.size() > 1)
-        refusals.push_back("target '" + name + "' does not support multiple pixel outputs.");
-    bool volume = std::any_of(file.textures.begin(), file.textures.end(),
-                              [](const InterfaceTexture& t) { return kTextureTypes[t.kind].value == TEXTURE_3D; });
-    if (!row->textures_3d && volume) refusals.push_back("target '" + name + "' does not support 3D textures.");
-    if (!refusals.empty()) return refusals;
-    auto id_refusal = [&](const char* kind, const std::string& id) {
-        if (IsInterfaceIdRefused(target, id.c_str()))
-            refusals.push_back(std::string(kind) + " '" + id + "' is not supported on target '" + name + "'.");
-    };
-    for (const InterfaceInput& input : file.inputs) id_refusal("vertex input", input.id);
-    for (const InterfaceOutput& output : file.outputs) id_refusal("vertex output", output.id);
-    for (const PixelOutput& output : file.pixel_outputs) id_refusal("pixel output", output.id);
-    for (const InterfaceOutput& output : file.outputs) {
-        Type type = GetVariableType(TypeWord(output.type).name, false, 1);
-        if (!TranslatorOf(target).TakesVertexOutputType(type))
-            refusals.push_back("vertex output '" + output.id + "' of type '" + GetTypeName(type, false).c_str() +
-                               "' is not supported.");
+    const TargetRules& rules = RulesOf(target);
+    const std::string name = TargetList(target);
+    // What the file asks of the target and its interface are checked, and
+    // reported, before any code is read.
+    refusals = CapabilityRefusals(file, rules, name);
+    for (const NamedId& id : NamedIds(file)) {
+        std::string every = EveryTargetRefusal(id);
+        if (!every.empty())
+            refusals.push_back(every);
+        else if (IsIdRefusedOn(target, id.id, id.bare))
+            refusals.push_back(std::string(id.kind) + " '" + id.id + "' is not supported on target '" + name + "'.");
     }
-    return refusals;
+    if (target & kGLFamily) {
+        std::vector<std::string> shared = SharedConstantRefusals(file, name);
+        refusals.insert(refusals.end(), shared.begin(), shared.end());
+    }
+    if (!refusals.empty()) return refusals;
+    return OutputTypeRefusals(file, rules);
 }
 
 // ---- generation ------------------------------------------------------------
 
 InterfaceGenerator::InterfaceGenerator(uint32_t seed) : random(seed) {
-    // Words the code can name as a member: ZKSL's own words cannot be, and
-    // ids that begin with "_" come only where a file means the reader to
-    // refuse them.
+    // Words an id may be: ZKSL's own words among them, which every target
+    // refuses. Ids that begin with "_" come only where a file means the
+    // reader to refuse them.
     for (const std::string& word : testing::AllLanguageWords()) {
         bool identifier = !word.empty() && (isalpha(static_cast<unsigned char>(word[0])));
         for (char c : word) identifier = identifier && (isalnum(static_cast<unsigned char>(c)) || c == '_');
-        if (identifier && !Tokenizer::ZKSLKeywords().Find(word.c_str())) words.push_back(word);
+        if (identifier) words.push_back(word);
     }
+    for (const char* const* name : {kD3DTextNames, kConstantBufferNames})
+        for (; *name; ++name) words.push_back(*name);
+    for (const char* const* special : {kVertexSpecials, kPixelSpecials})
+        for (; *special; ++special) specials.push_back(*special);
 }
 
 int InterfaceGenerator::Below(int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); }
 
+bool InterfaceGenerator::Untaken(const std::string& id, const std::vector<std::string>& taken) const {
+    return std::find(taken.begin(), taken.end(), id) == taken.end();
+}
+
+// A plain id, or now and then a word; else, now and then, an id of another
+// of the file's lists, or the name of a special input.
 std::string InterfaceGenerator::Id(const char* plain_prefix, int index, int word_percent,
-                                   std::vector<std::string>* taken) {
+                                   std::vector<std::string>* taken, bool from_other_lists) {
     const std::string plain = plain_prefix + std::to_string(index);
     std::string id = plain;
     for (int tries = 0; tries < 8 && Chance(word_percent); ++tries) {
         const std::string& word = words[static_cast<size_t>(Below(static_cast<int>(words.size())))];
-        if (std::find(taken->begin(), taken->end(), word) == taken->end()) {
+        if (Untaken(word, *taken)) {
             id = word;
             break;
         }
     }
+    const bool word = id != plain;
+    if (!word && from_other_lists && !ids_so_far.empty() && Chance(10)) {
+        const std::string& other = ids_so_far[static_cast<size_t>(Below(static_cast<int>(ids_so_far.size())))];
+        if (Untaken(other, *taken)) id = other;
+    }
+    if (!word && Chance(2)) {
+        const std::string& special = specials[static_cast<size_t>(Below(static_cast<int>(specials.size())))];
+        if (Untaken(special, *taken)) id = special;
+    }
     taken->push_back(id);
-    ++(id == plain ? ids->plain_ids : ids->word_ids);
+    ids_so_far.push_back(id);
+    ++(word ? ids->word_ids : ids->plain_ids);
     return id;
 }
 
@@ -313,6 +514,13 @@ void InterfaceGenerator::ChooseOutputs(RandomInterface* file, int word_percent) 
         output.id = Id("v", static_cast<int>(i), word_percent, &taken);
         file->outputs.push_back(output);
     }
+    // Instancing hands the instance on under the name the vertex stage
+    // reads it by: the pixel stage's `input` has no special of that name.
+    if (rows.empty() || !Chance(15)) return;
+    size_t o = static_cast<size_t>(Below(static_cast<int>(rows.size())));
+    InterfaceOutput& output = file->outputs[o < static_cast<size_t>(position) ? o : o + 1];
+    const char* name = kVertexSpecials[Below(2)];
+    if (Untaken(name, taken)) output.id = name;
 }
 
 void InterfaceGenerator::ChooseConstants(RandomInterface* file) {
@@ -323,19 +531,62 @@ void InterfaceGenerator::ChooseConstants(RandomInterface* file) {
     int count = Below(5);
     for (int i = 0; i < count; ++i) {
         InterfaceConstant c;
-        c.id = Id("c", i, 30, &taken);
+        // Not an id of another list: two constants of one id are a pair the
+        // file means.
+        c.id = Id("c", i, 30, &taken, false);
         c.type = types[static_cast<size_t>(Below(static_cast<int>(types.size())))];
         c.count = Chance(60) ? 1 : 2 + Below(2);
-        int stages = Below(3);
-        c.vertex = stages != 1;
-        c.pixel = stages != 0;
+        // In one stage, in both alike, or in both otherwise.
+        int stages = Below(20);
+        c.vertex = stages < 6 || stages >= 12;
+        c.pixel = stages >= 6;
+        InterfaceConstant pixel;
+        bool otherwise = stages >= 18;
+        if (otherwise) {
+            c.pixel = false;
+            pixel = Redeclared(c, types);
+        }
         const VariableTypeWord& type = TypeWord(c.type);
-        if (type.matrix_size == 4 && c.count == 1 && Chance(30)) c.semantic = Below(kConstantSemanticCount);
-        int width = IsMatrix(type) ? type.matrix_size * type.matrix_size : 4;
-        for (int v = 0; c.semantic < 0 && v < width * c.count; ++v)
-            c.values.push_back(type.basic_type == TYPE_INT ? Below(9) - 4 : (Below(17) - 8) / 8.0);
+        if (!otherwise && type.matrix_size == 4 && c.count == 1 && Chance(30)) c.semantic = Below(kConstantSemanticCount);
+        // Where a stage reads an int and the other a float, both read the
+        // same whole numbers.
+        bool integer = type.basic_type == TYPE_INT || (otherwise && TypeWord(pixel.type).basic_type == TYPE_INT);
+        for (int v = 0; c.semantic < 0 && v < ElementWidth(c) * c.count; ++v)
+            c.values.push_back(integer ? Below(9) - 4 : (Below(17) - 8) / 8.0);
         file->constants.push_back(c);
+        if (!otherwise) continue;
+        // The drawing sets both from the one `set` mark, which may give
+        // no more values than either stage's element holds times the vertex
+        // constant's count; each stage reads them as laid out for its own
+        // declaration, zeros after them.
+        size_t given = static_cast<size_t>(std::min(ElementWidth(c), ElementWidth(pixel)) * c.count);
+        std::fill(c.values.begin() + static_cast<long>(std::min(given, c.values.size())), c.values.end(), 0.0);
+        file->constants.back().values = c.values;
+        pixel.values = c.values;
+        pixel.values.resize(static_cast<size_t>(ElementWidth(pixel) * pixel.count), 0.0);
+        file->constants.push_back(pixel);
     }
+}
+
+// The pixel stage's declaration of a vertex constant's id: of another
+// type, another count, or INT4 against FLOAT4.
+InterfaceConstant InterfaceGenerator::Redeclared(InterfaceConstant& vertex, const std::vector<int>& types) {
+    InterfaceConstant pixel = vertex;
+    pixel.vertex = false;
+    pixel.pixel = true;
+    switch (Below(3)) {
+    case 0:
+        while (pixel.type == vertex.type) pixel.type = types[static_cast<size_t>(Below(static_cast<int>(types.size())))];
+        break;
+    case 1:
+        while (pixel.count == vertex.count) pixel.count = 1 + Below(3);
+        break;
+    default:
+        vertex.type = TypeRow(Chance(50) ? "INT4" : "FLOAT4");
+        pixel.type = TypeRow(vertex.type == TypeRow("INT4") ? "FLOAT4" : "INT4");
+        break;
+    }
+    return pixel;
 }
 
 void InterfaceGenerator::ChooseTextures(RandomInterface* file) {
@@ -354,7 +605,8 @@ void InterfaceGenerator::ChooseTextures(RandomInterface* file) {
 }
 
 void InterfaceGenerator::ChoosePixelOutputs(RandomInterface* file, int word_percent) {
-    int count = Chance(40) ? 1 : 2 + Below(3);
+    // Up to ten: HLSL9 binds four, the others that take several eight.
+    int count = Chance(40) ? 1 : Chance(70) ? 2 + Below(3) : Chance(65) ? 5 + Below(4) : 9 + Below(2);
     std::vector<std::string> taken;
     for (int i = 0; i < count; ++i) {
         PixelOutput output;
@@ -455,13 +707,6 @@ private:
     std::vector<std::string>* lines;
     int locals = 0;
 };
-
-// The type's own name in ZKSL: float3, int2, float3x3.
-std::string ZKSLTypeName(const VariableTypeWord& type) {
-    std::string name;
-    for (char c : std::string(type.name)) name += static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return name;
-}
 
 // The slot of a symmetric matrix's element (r, c) among the n (n + 1) / 2
 // it has, the upper triangle row by row.
@@ -693,13 +938,14 @@ RandomInterface InterfaceGenerator::Next() {
     static const int kWordPercents[] = {0, 0, 15, 50};
     const int word_percent = kWordPercents[Below(4)];
     ids = &file;
+    ids_so_far.clear();
+    ChooseConstants(&file);
     ChoosePixelOutputs(&file, word_percent);
     // Now and then a file all targets can draw: one pixel output, no int
     // output, no 3D texture.
     for_small_targets = file.pixel_outputs.size() == 1 && Chance(50);
     ChooseInputs(&file, word_percent);
     ChooseOutputs(&file, word_percent);
-    ChooseConstants(&file);
     ChooseTextures(&file);
     if (Chance(8)) SpoilOneThing(&file);
     for (int i = 0; i < 3; ++i) file.pixels.push_back({Below(kTargetWidth), Below(kTargetHeight)});
@@ -781,9 +1027,13 @@ std::string TextureNode(const InterfaceTexture& t) {
 bool WriteInterfaceFile(const std::string& path, const RandomInterface& file) {
     std::vector<std::string> lines = {"<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>", "<root>"};
     std::set<std::string> set;
-    for (const InterfaceConstant& c : file.constants)
-        if (!c.values.empty() && set.insert(c.id).second)
-            lines.push_back("<!-- set " + c.id + MarkValues(c.values) + " -->");
+    for (const InterfaceConstant& c : file.constants) {
+        // The values after the last that is not 0 stay 0 unset.
+        std::vector<double> values = c.values;
+        while (!values.empty() && values.back() == 0) values.pop_back();
+        if (!values.empty() && set.insert(c.id).second)
+            lines.push_back("<!-- set " + c.id + MarkValues(values) + " -->");
+    }
     ExpectLines(file, &lines);
     ErrorLines(file, &lines);
     std::string info = "<array id=\"info\"><node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"3\"/>";
@@ -835,7 +1085,7 @@ void InterfaceReach::Add(const RandomInterface& file) {
     formats.resize(static_cast<size_t>(kVertexFormatCount));
     output_types.resize(static_cast<size_t>(kVariableTypeCount));
     output_semantics.resize(static_cast<size_t>(kVertexOutputSemanticCount) + 1);
-    pixel_outputs.resize(4);
+    pixel_outputs.resize(kMaximumPixelOutputs);
     constant_types.resize(static_cast<size_t>(kVariableTypeCount));
     texture_kinds.resize(static_cast<size_t>(kTextureTypeCount));
     ++files;
@@ -850,14 +1100,29 @@ void InterfaceReach::Add(const RandomInterface& file) {
         if (matrix_seen[semantic]) ++matrix_before_its_semantic;
         if (IsMatrix(kVariableTypes[o.type])) matrix_seen[semantic] = true;
     }
-    if (!file.pixel_outputs.empty() && file.pixel_outputs.size() <= 4) ++pixel_outputs[file.pixel_outputs.size() - 1];
+    if (!file.pixel_outputs.empty() && file.pixel_outputs.size() <= pixel_outputs.size())
+        ++pixel_outputs[file.pixel_outputs.size() - 1];
+    for (const InterfaceOutput& o : file.outputs)
+        special_outputs_read += !IsPositionOutput(o) && testing::ListHolds(kVertexSpecials, o.id.c_str());
     for (const InterfaceConstant& c : file.constants) {
         ++constant_types[static_cast<size_t>(c.type)];
         constant_arrays += c.count > 1;
         constants_of_both_stages += c.vertex && c.pixel;
+        constants_declared_otherwise +=
+            c.pixel && !c.vertex && std::any_of(file.constants.begin(), file.constants.end(), [&](const auto& v) {
+                return v.vertex && v.id == c.id;
+            });
         transform_constants += c.semantic >= 0;
     }
     for (const InterfaceTexture& t : file.textures) ++texture_kinds[static_cast<size_t>(t.kind)];
+    std::map<std::string, std::set<std::string>> lists_of;  // by id: the kinds that hold it
+    for (const NamedId& id : NamedIds(file)) {
+        zksl_word_ids += testing::IsZKSLWord(id.id.c_str());
+        special_ids += testing::ListHolds(kVertexSpecials, id.id.c_str()) ||
+                       testing::ListHolds(kPixelSpecials, id.id.c_str());
+        lists_of[id.id].insert(id.kind);
+    }
+    for (const auto& [id, kinds] : lists_of) ids_of_several_lists += kinds.size() > 1;
     word_ids += file.word_ids;
     plain_ids += file.plain_ids;
     for (const TargetDescription& t : kTargets) {
@@ -878,9 +1143,12 @@ std::string InterfaceReach::Text() const {
            std::to_string(matrix_before_its_semantic) + " after a matrix of their semantic; pixel outputs " +
            list(pixel_outputs) + "; constants by type " + list(constant_types) + ", " +
            std::to_string(constant_arrays) + " arrays, " + std::to_string(constants_of_both_stages) +
-           " in both stages, " + std::to_string(transform_constants) + " transforms; textures by kind " +
-           list(texture_kinds) + "; " + std::to_string(word_ids) + " ids of the languages' words, " +
-           std::to_string(plain_ids) + " plain; " + std::to_string(drawn) + " targets drawn, " +
+           " in both stages alike, " + std::to_string(constants_declared_otherwise) + " otherwise, " + std::to_string(transform_constants) + " transforms; textures by kind " +
+           list(texture_kinds) + "; " + std::to_string(word_ids) + " ids of the languages' words (" +
+           std::to_string(zksl_word_ids) + " of ZKSL's), " + std::to_string(plain_ids) + " plain, " +
+           std::to_string(special_ids) + " named like a special input (" + std::to_string(special_outputs_read) +
+           " vertex outputs the pixel stage reads as instance_id or vertex_id), " +
+           std::to_string(ids_of_several_lists) + " in several lists; " + std::to_string(drawn) + " targets drawn, " +
            std::to_string(refused) + " refusing";
 }
 
