@@ -1,7 +1,9 @@
 // Each fixture's translation for each target and stage equals its expected
 // file byte for byte. GL-family texts also compile with glslangValidator,
 // and each vertex and pixel pair links; HLSL-family texts compile with its
-// HLSL front end (PSSL with its names mapped to HLSL's).
+// HLSL front end (PSSL with its names mapped to HLSL's). Where a limit of
+// glslang's own stands in the way, the helpers take the text
+// (glslang_limits.h).
 #include <gtest/gtest.h>
 
 #include <fstream>
