@@ -91,16 +91,19 @@ void PrintTally() {
 
 // False when a limit of glslang found in the text leaves it out.
 bool WithinGlslangsReach(const Text& text) {
-    int limit = FindGlslangLimitInText(text.target, text.text);
+    // glslang's library makes no SPIR-V here.
+    int limit = FindGlslangLimitInText(text.target, text.text, false);
     if (limit < 0) return true;
     ++RunTally().left_out[limit];
     return false;
 }
 
-// True when glslang's messages begin with a limit's: the refusal is
-// glslang's, not the text's.
+// True when glslang's refusal meets a limit (its first message, at a line
+// of the text that holds the limit's call): the refusal is glslang's, not
+// the text's.
 bool RefusedForALimit(const Text& text, const char* messages) {
-    int limit = FindGlslangLimitOfRefusal(text.target, messages);
+    // Its messages number the lines of the text itself (see Parse).
+    int limit = FindGlslangLimitOfRefusal(text.target, text.text, 0, messages);
     if (limit < 0) return false;
     ++RunTally().left_out[limit];
     return true;

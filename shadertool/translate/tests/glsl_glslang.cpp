@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shadertool/translate/tests/glslang_limits.h"
+
 namespace ShaderTool {
 namespace testing {
 
@@ -79,24 +81,56 @@ bool WriteStageFile(int target, ShaderType stage, const char* text, std::string*
 
 }  // namespace
 
-bool CompilesWithGlslang(int target, ShaderType stage, const char* text, std::string* messages) {
+namespace {
+
+// The limit found in the text, with its words as the messages; -1 when none
+// is.
+int LimitInText(int target, const char* text, std::string* messages) {
+    int limit = FindGlslangLimitInText(target, text, false);
+    if (limit >= 0) *messages = std::string("not compiled: glslang does not take ") + kGlslangLimits[limit].pattern;
+    return limit;
+}
+
+void Tell(int* limit, int found) {
+    if (limit) *limit = found;
+}
+
+// The text compiled with the arguments, the limits consulted.
+bool CompileStage(int target, ShaderType stage, const char* text, const std::string& arguments,
+                  std::string* messages, int* limit) {
+    int found = LimitInText(target, text, messages);
+    bool taken = found >= 0;
     std::string path;
-    if (!WriteStageFile(target, stage, text, &path, messages)) return false;
-    return RunGlslang("", {path}, messages);
+    if (!taken && WriteStageFile(target, stage, text, &path, messages)) {
+        taken = RunGlslang(arguments, {path}, messages);
+        if (!taken) found = FindGlslangLimitOfRefusal(target, text, 1, *messages);
+        taken = taken || found >= 0;
+    }
+    Tell(limit, found);
+    return taken;
+}
+
+}  // namespace
+
+bool CompilesWithGlslang(int target, ShaderType stage, const char* text, std::string* messages) {
+    return CompileStage(target, stage, text, "", messages, nullptr);
+}
+
+bool CompilesWithGlslang(int target, ShaderType stage, const char* text, std::string* messages, int* limit) {
+    return CompileStage(target, stage, text, "", messages, limit);
 }
 
 bool CompilesWithinES2Limits(ShaderType stage, const char* text, std::string* messages) {
     const char* root = getenv("ZK_SOURCE_DIR");
     std::string limits = std::string(root && *root ? root : ".") + "/tools/shader-tool/essl20-limits.conf";
-    std::string path;
-    if (!WriteStageFile(ESSL20, stage, text, &path, messages)) return false;
-    return RunGlslang(limits, {path}, messages);
+    return CompileStage(ESSL20, stage, text, limits, messages, nullptr);
 }
 
 bool AllCompileWithGlslang(int target, const std::vector<std::pair<ShaderType, std::string>>& texts,
                            std::string* messages) {
     std::vector<std::string> paths;
     for (const auto& text : texts) {
+        if (FindGlslangLimitInText(target, text.second, false) >= 0) continue;
         std::string path;
         if (!WriteStageFile(target, text.first, text.second.c_str(), &path, messages)) {
             for (const std::string& written : paths) unlink(written.c_str());
@@ -104,10 +138,28 @@ bool AllCompileWithGlslang(int target, const std::vector<std::pair<ShaderType, s
         }
         paths.push_back(path);
     }
-    return paths.empty() || RunGlslang("", paths, messages);
+    if (paths.empty() || RunGlslang("", paths, messages)) return true;
+    std::string refusals;
+    for (const auto& text : texts) {
+        std::string alone;
+        if (!CompilesWithGlslang(target, text.first, text.second.c_str(), &alone)) refusals += alone;
+    }
+    *messages = refusals;
+    return refusals.empty();
 }
 
 bool LinksWithGlslang(int target, const char* vertexText, const char* pixelText, std::string* messages) {
+    return LinksWithGlslang(target, vertexText, pixelText, messages, nullptr);
+}
+
+bool LinksWithGlslang(int target, const char* vertexText, const char* pixelText, std::string* messages,
+                      int* limit) {
+    Tell(limit, -1);
+    for (const char* text : {vertexText, pixelText}) {
+        int found = LimitInText(target, text, messages);
+        Tell(limit, found);
+        if (found >= 0) return true;
+    }
     std::string vertex;
     std::string pixel;
     if (!WriteStageFile(target, VERTEX_SHADER, vertexText, &vertex, messages)) return false;
@@ -115,7 +167,19 @@ bool LinksWithGlslang(int target, const char* vertexText, const char* pixelText,
         unlink(vertex.c_str());
         return false;
     }
-    return RunGlslang("-l", {vertex, pixel}, messages);
+    if (RunGlslang("-l", {vertex, pixel}, messages)) return true;
+    // The stage a limit stands in the way of, compiled alone.
+    const std::pair<ShaderType, const char*> stages[] = {{VERTEX_SHADER, vertexText}, {PIXEL_SHADER, pixelText}};
+    for (const auto& stage : stages) {
+        std::string alone;
+        int found = -1;
+        if (CompilesWithGlslang(target, stage.first, stage.second, &alone, &found) && found >= 0) {
+            Tell(limit, found);
+            *messages = alone;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace testing

@@ -69,24 +69,12 @@ Outcome Translate(int target, ShaderType stage, const char* code) {
     return TranslateWith(MakeInfo(target), target, stage, code);
 }
 
-// GLSL 1.20 text that uses GL_EXT_gpu_shader4, which glslangValidator does
-// not know: these cases are not compiled for GLSL21.
-const char* const kNeedsGpuShader4[] = {"level of detail", "gradients", "level of detail with offset"};
-
-bool NeedsGpuShader4(const char* label, int target) {
-    if (target != GLSL21) return false;
-    for (const char* name : kNeedsGpuShader4)
-        if (strcmp(name, label) == 0) return true;
-    return false;
-}
-
 void CheckSnippets(const Snippet* cases, int count) {
     for (int i = 0; i < count; ++i) {
         const Snippet& c = cases[i];
         for (int target : kGLTargets)
             if (c.targets & target)
-                CheckOutcome(c, target, Translate(target, c.stage, c.code),
-                             NeedsGpuShader4(c.label, target) ? nullptr : CompilesWithGlslang);
+                CheckOutcome(c, target, Translate(target, c.stage, c.code), CompilesWithGlslang);
     }
 }
 

@@ -1,9 +1,12 @@
 // Where glslang falls short of the languages it reads, its refusal of a
 // translated text says nothing of the text. Each such limit is listed here
 // once, with the texts it covers, for whatever compiles the texts with
-// glslang (the compile fuzz target, the table rows test): found in the text
-// before glslang is called, or, where glslang refuses without crashing and
-// the text alone does not show it, by glslang's first message.
+// glslang: the helpers that run glslangValidator (glsl_glslang.h,
+// hlsl_glslang.h) consult it themselves, and so do the compile fuzz target
+// and the table rows test, which count what it leaves out. A limit is found
+// in the text before glslang is called, or, where glslang refuses without
+// crashing and the text alone does not show it, by glslang's first message
+// together with the call the text holds at the line it names.
 #pragma once
 
 #include <string>
@@ -19,8 +22,14 @@ struct GlslangLimit {
     // Found in the text (null: not looked for there)...
     bool (*InText)(const std::string& text);
     // ...or glslang's first error on such a text, after its place (null:
-    // never taken for one).
+    // never taken for one)...
     const char* first_message;
+    // ...on a line of the text that holds the call glslang refuses: a
+    // message alone may stand for another fault of the text.
+    bool (*OnLine)(const std::string& line);
+    // Met only where glslang makes SPIR-V of the text, as glslangValidator
+    // does of every HLSL text it reads (its library need not).
+    bool in_spirv_only;
 };
 
 // GLSL21 samples levels and gradients through GL_EXT_gpu_shader4, which
@@ -28,31 +37,43 @@ struct GlslangLimit {
 bool EnablesGpuShader4(const std::string& text);
 
 // A static global of the HLSL family set from a call of a function of the
-// text needs no pattern: glslangValidator crashes on it in making SPIR-V,
-// which the compile fuzz target does not do, and glslang's linker sees a
-// recursion that is not there only where the function is defined before the
-// global, which the texts never do (they define every function after the
-// globals).
+// text: glslangValidator crashes on it in making SPIR-V. (Glslang's linker
+// sees a recursion that is not there only where the function is defined
+// before the global, which the texts never do: they declare every function
+// before the globals and define it after them.)
+bool SetsAGlobalFromAFunctionOfTheText(const std::string& text);
+
+// all() of an == comparison, any() of a != comparison, as the HLSL family
+// writes a matrix == and != (the argument's own operator, outside any
+// parentheses within it).
+bool CallsAllOfAnEquality(const std::string& line);
+bool CallsAnyOfAnInequality(const std::string& line);
+
 inline constexpr GlslangLimit kGlslangLimits[] = {
-    {"the extension GL_EXT_gpu_shader4", GLSL21, EnablesGpuShader4, nullptr},
-    // all() and any() of a comparison of matrices, as the HLSL family
-    // writes a matrix == and !=: glslang's HLSL reader finds no overload for
-    // a bool matrix. The texts write them of vectors too, which it takes.
+    {"the extension GL_EXT_gpu_shader4", GLSL21, EnablesGpuShader4, nullptr, nullptr, false},
+    {"a static global set from a call of a function of the text", HLSL | PSSL, SetsAGlobalFromAFunctionOfTheText,
+     nullptr, nullptr, true},
+    // glslang's HLSL reader finds no overload of all() and any() for a
+    // bool matrix. The texts write them of vectors too, which it takes.
     {"all() of a matrix comparison", HLSL | PSSL, nullptr,
-     "'all' : ambiguous best function under implicit type conversion"},
+     "'all' : ambiguous best function under implicit type conversion", CallsAllOfAnEquality, false},
     {"any() of a matrix comparison", HLSL | PSSL, nullptr,
-     "'any' : ambiguous best function under implicit type conversion"},
+     "'any' : ambiguous best function under implicit type conversion", CallsAnyOfAnInequality, false},
 };
 constexpr int kGlslangLimitCount = sizeof kGlslangLimits / sizeof kGlslangLimits[0];
 
-// The index of the limit found in a text of the target, or -1.
-int FindGlslangLimitInText(int target, const std::string& text);
+// The index of the limit found in a text of the target, or -1;
+// `making_spirv` when glslang is to make SPIR-V of it.
+int FindGlslangLimitInText(int target, const std::string& text, bool making_spirv);
 
-// The index of the limit whose words glslang's first error on a text of the
-// target has, or -1. `messages` as glslang gives them, from its library
-// ("ERROR: 1:12: words") or from glslangValidator ("ERROR: /tmp/file:12:
-// words", after a line that names the file).
-int FindGlslangLimitOfRefusal(int target, const std::string& messages);
+// The index of the limit that glslang's refusal of a text of the target
+// meets, or -1: its first error has the limit's words, at a line of the
+// text that holds the limit's call. `messages` as glslang gives them, from
+// its library ("ERROR: 1:12: words") or from glslangValidator ("ERROR:
+// /tmp/file:12: words", after a line that names the file);
+// `lines_in_front` are the lines the compiled file holds before the text.
+int FindGlslangLimitOfRefusal(int target, const std::string& text, int lines_in_front,
+                              const std::string& messages);
 
 // The line of the text that glslang's first error names, or 0: `lines_in_front`
 // are the lines the compiled file holds before the text.

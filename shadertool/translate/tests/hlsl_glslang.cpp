@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "shadertool/translate/tests/glslang_limits.h"
+
 namespace ShaderTool {
 namespace testing {
 
@@ -85,7 +87,16 @@ std::string UndefineGLSLMacros(const std::string& text) {
     return undefined + text;
 }
 
-bool CompilesAsHLSL(int target, ShaderType stage, const char* text, std::string* messages, bool with_tree) {
+namespace {
+
+// The file glslangValidator reads: the macros in front, then the text.
+std::string FrontOfHLSL(int target, const std::string& text) {
+    std::string undefined = UndefineGLSLMacros(text);
+    undefined.resize(undefined.size() - text.size());
+    return (target == PSSL ? PSSLNameMacros() : std::string()) + undefined;
+}
+
+bool RunValidator(int target, ShaderType stage, const std::string& text, std::string* messages, bool with_tree) {
     char source[] = "/tmp/zk_hlsl_XXXXXX";
     int descriptor = mkstemp(source);
     if (descriptor < 0) {
@@ -95,7 +106,7 @@ bool CompilesAsHLSL(int target, ShaderType stage, const char* text, std::string*
     close(descriptor);
     std::string binary = std::string(source) + ".spv";
     bool compiled = false;
-    if (WriteFile(source, target == PSSL ? PSSLNameMacros().c_str() : "", UndefineGLSLMacros(text).c_str())) {
+    if (WriteFile(source, FrontOfHLSL(target, text).c_str(), text.c_str())) {
         std::string command = std::string("glslangValidator -D -V -e ") + kHLSLEntryPoint + " -S " +
                               (stage == PIXEL_SHADER ? "frag" : "vert") +
                               (ReadsAsDX9(target) ? " --hlsl-dx9-compatible" : "") + (with_tree ? " -i" : "") + " -o " + binary + " " + source +
@@ -107,6 +118,30 @@ bool CompilesAsHLSL(int target, ShaderType stage, const char* text, std::string*
     unlink(source);
     unlink(binary.c_str());
     return compiled;
+}
+
+}  // namespace
+
+int LinesInFrontOfHLSL(int target, const std::string& text) {
+    std::string front = FrontOfHLSL(target, text);
+    int lines = 0;
+    for (char c : front) lines += c == '\n';
+    return lines;
+}
+
+bool CompilesAsHLSL(int target, ShaderType stage, const char* text, std::string* messages, bool with_tree,
+                    int* limit) {
+    int found = FindGlslangLimitInText(target, text, true);
+    bool taken = found >= 0;
+    if (taken) {
+        *messages = std::string("not compiled: glslang does not take ") + kGlslangLimits[found].pattern;
+    } else {
+        taken = RunValidator(target, stage, text, messages, with_tree);
+        if (!taken) found = FindGlslangLimitOfRefusal(target, text, LinesInFrontOfHLSL(target, text), *messages);
+        taken = taken || found >= 0;
+    }
+    if (limit) *limit = found;
+    return taken;
 }
 
 }  // namespace testing

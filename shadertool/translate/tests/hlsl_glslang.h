@@ -40,10 +40,19 @@ bool ReadsAsDX9(int target);
 // undefined in front (unchanged when it has none).
 std::string UndefineGLSLMacros(const std::string& text);
 
-// True when the text compiles; `messages` receives the validator's output,
-// with the compiled syntax tree when `with_tree` is set ("-i"), in which a
-// call of a function of the text reads "Function Call: name(".
-bool CompilesAsHLSL(int target, ShaderType stage, const char* text, std::string* messages, bool with_tree = false);
+// The lines the compiled file holds in front of the text: PSSL's macros and
+// the GL names undefined.
+int LinesInFrontOfHLSL(int target, const std::string& text);
+
+// True when the text compiles, or a limit of glslang's own
+// (glslang_limits.h) stands in the way, whose refusal says nothing of the
+// text: then `limit`, where asked for, tells which one (else -1).
+// `messages` receives the validator's output (or, for a limit found in the
+// text before it is run, the limit's words), with the compiled syntax tree
+// when `with_tree` is set ("-i"), in which a call of a function of the text
+// reads "Function Call: name(".
+bool CompilesAsHLSL(int target, ShaderType stage, const char* text, std::string* messages, bool with_tree = false,
+                    int* limit = nullptr);
 
 }  // namespace testing
 }  // namespace ShaderTool

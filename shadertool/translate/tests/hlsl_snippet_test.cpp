@@ -92,24 +92,12 @@ std::string WithNext(const char* code) {
     return std::string("int next(int j)\n{\n\treturn j + 1;\n}\nvoid main()\n{\n") + CompleteSource(code, VERTEX_SHADER).substr(strlen("void main()\n{\n"));
 }
 
-// Texts that are HLSL but that glslangValidator's HLSL reader cannot take,
-// and so are not compiled: its all() and any() take no bool matrices, which
-// HLSL's do, and it crashes on a static global set from a call of a
-// function.
-const char* const kCasesGlslangCannotRead[] = {"equal matrices", "global set from a call"};
-
-bool GlslangCannotRead(const char* label) {
-    for (const char* name : kCasesGlslangCannotRead)
-        if (strcmp(name, label) == 0) return true;
-    return false;
-}
-
 bool CompilesAsHLSLText(int target, ShaderType stage, const char* text, std::string* messages) {
     return CompilesAsHLSL(target, stage, text, messages);
 }
 
 void CheckOutcome(const Snippet& c, int target, const Outcome& outcome) {
-    testing::CheckOutcome(c, target, outcome, GlslangCannotRead(c.label) ? nullptr : CompilesAsHLSLText);
+    testing::CheckOutcome(c, target, outcome, CompilesAsHLSLText);
 }
 
 void CheckSnippets(const Snippet* cases, int count) {

@@ -382,18 +382,13 @@ bool IsGLFamily(int target) { return (target & (ESSL | GLSL)) != 0; }
 
 // The lines the compiled file holds in front of the text.
 int LinesInFront(int target, const std::string& text) {
-    if (IsGLFamily(target)) return 1;  // the version line
-    std::string front = UndefineGLSLMacros(text);
-    front.resize(front.size() - text.size());
-    if (target == PSSL) front += PSSLNameMacros();
-    int lines = 0;
-    for (char c : front) lines += c == '\n';
-    return lines;
+    return IsGLFamily(target) ? 1 : LinesInFrontOfHLSL(target, text);  // the version line, or macros
 }
 
-bool Compiles(int target, const std::string& text, std::string* messages) {
-    if (IsGLFamily(target)) return CompilesWithGlslang(target, PIXEL_SHADER, text.c_str(), messages);
-    return CompilesAsHLSL(target, PIXEL_SHADER, text.c_str(), messages);
+// True when glslang takes the text, or `limit` (else -1) stands in its way.
+bool Compiles(int target, const std::string& text, std::string* messages, int* limit) {
+    if (IsGLFamily(target)) return CompilesWithGlslang(target, PIXEL_SHADER, text.c_str(), messages, limit);
+    return CompilesAsHLSL(target, PIXEL_SHADER, text.c_str(), messages, false, limit);
 }
 
 // glslang's errors, without the lines that only name the file.
@@ -431,15 +426,13 @@ void CheckAlone(Run& run, const TableRow& row) {
     ++run.not_compiled;
     std::string messages;
     const std::string& text = run.alone[&row];
-    if (Compiles(run.target, text, &messages)) {
-        Fail(run, row, "compiles alone, but not among the other rows");
-        return;
-    }
-    int limit = FindGlslangLimitOfRefusal(run.target, messages);
-    if (limit >= 0)
+    int limit = -1;
+    if (!Compiles(run.target, text, &messages, &limit))
+        Fail(run, row, "translated, but glslang refuses the text:\n" + ErrorLines(messages) + "--- text:\n" + text);
+    else if (limit >= 0)
         ++run.left_out[limit];
     else
-        Fail(run, row, "translated, but glslang refuses the text:\n" + ErrorLines(messages) + "--- text:\n" + text);
+        Fail(run, row, "compiles alone, but not among the other rows");
 }
 
 // The rows compiled together; where glslang refuses them, the rows it
@@ -453,8 +446,11 @@ void CompileBatch(Run& run, std::vector<const TableRow*> rows) {
                                    " are refused together:\n" + t.log);
             return;
         }
+        // A limit met in a batch stands for the row at its line alone:
+        // glslang read no further.
         std::string messages;
-        if (Compiles(run.target, t.pixel, &messages)) return;
+        int limit = -1;
+        if (Compiles(run.target, t.pixel, &messages, &limit) && limit < 0) return;
         if (rows.size() == 1) {
             CheckAlone(run, *rows[0]);
             return;
@@ -530,7 +526,7 @@ void CheckRows(const std::vector<TableRow>& rows, bool gl_family) {
                     continue;
                 }
                 if (!called_for.empty()) Fail(run, row, "taken, though a rule refuses it: " + *called_for.begin());
-                int limit = FindGlslangLimitInText(run.target, t.pixel);
+                int limit = FindGlslangLimitInText(run.target, t.pixel, !IsGLFamily(run.target));
                 if (limit >= 0) {
                     ++run.left_out[limit];
                 } else if (checked.insert(t.pixel).second) {

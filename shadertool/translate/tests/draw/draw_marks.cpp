@@ -190,7 +190,10 @@ bool ExpectationsFor(const Marks& marks, const std::vector<std::string>& outputs
                      std::vector<PixelExpectation>* expectations, std::string* error) {
     std::vector<PixelExpectation> general, own;
     // Marks without `output` are counted apart: the general ones among
-    // themselves, the target's own among themselves.
+    // themselves, the target's own among themselves. A file with one pixel
+    // output has no order to follow: each such mark is for that output, so
+    // that several may check several of its pixels.
+    bool one_output = outputs.size() == 1;
     int general_rank = 0, own_rank = 0;
     for (const Expectation& e : marks.expectations) {
         bool general_mark = e.targets == 0;
@@ -198,7 +201,7 @@ bool ExpectationsFor(const Marks& marks, const std::vector<std::string>& outputs
         PixelExpectation p;
         p.line = e.line, p.x = e.x, p.y = e.y, p.colour = e.colour;
         if (e.output.empty()) {
-            p.output = general_mark ? general_rank++ : own_rank++;
+            p.output = one_output ? 0 : general_mark ? general_rank++ : own_rank++;
             if (p.output >= static_cast<int>(outputs.size())) {
                 *error = "line " + std::to_string(e.line) + ": a mark without 'output' for pixel output " +
                          std::to_string(p.output + 1) + " in order, the file has " + std::to_string(outputs.size());

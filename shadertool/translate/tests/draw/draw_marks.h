@@ -7,9 +7,11 @@
 //   <!-- expect [output ID] [at X Y] [TARGETS:] R G B A -->
 //                                    what a pixel output draws. With
 //                                    `output`, the pixel output of that id;
-//                                    without, the outputs in order, the
-//                                    first such mark for the first output,
-//                                    wherever they stand in the file. With
+//                                    without, in a file of one pixel output,
+//                                    that output (every such mark); in a
+//                                    file of several, the outputs in order,
+//                                    the first such mark for the first
+//                                    output, wherever they stand. With
 //                                    `at`, the pixel in column X from the
 //                                    left and row Y from the top (both from
 //                                    0); without, every pixel. With a target
@@ -49,7 +51,7 @@ struct Colour {
 // An `expect` mark as written.
 struct Expectation {
     int line = 0;        // of the mark in the file
-    std::string output;  // empty: the outputs in order
+    std::string output;  // empty: the only output, or the outputs in order
     int x = -1, y = -1;  // -1: every pixel
     int targets = 0;     // 0: every target without a mark of its own
     Colour colour;

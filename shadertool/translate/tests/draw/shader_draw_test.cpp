@@ -174,6 +174,47 @@ TEST(DrawMarks, EachTargetGetsTheMarksThatCoverAPixel) {
     }
 }
 
+// In a file of one pixel output there is no order to follow: every mark
+// without `output` is for that output, general or a target's own.
+TEST(DrawMarks, InAFileOfOneOutputEveryMarkWithoutOutputIsForIt) {
+    const char* xml =
+        "<root>\n"
+        "<!-- expect at 0 0 1 0 0 1 -->\n"                // 2
+        "<!-- expect at 5 3 0 1 0 1 -->\n"                // 3
+        "<!-- expect 0 0 1 1 -->\n"                       // 4: every pixel
+        "<!-- expect at 5 3 HLSL: 1 1 0 1 -->\n"          // 5: in place of 3 on HLSL9 and HLSL11
+        "<!-- expect at 1 1 HLSL: 1 1 1 1 -->\n"          // 6
+        "<!-- expect ESSL20: 0.5 0 0 1 -->\n"             // 7: in place of 4 on ESSL20
+        "<!-- expect output color at 0 0 0 0 0 1 -->\n"   // 8
+        "</root>\n";
+    Marks marks;
+    std::string error;
+    ASSERT_TRUE(ReadMarks(xml, &marks, &error)) << error;
+    struct Case {
+        int target, x, y;
+        std::vector<int> lines;
+    } cases[] = {
+        {GLSL21, 0, 0, {2, 4, 8}}, {GLSL21, 5, 3, {3, 4}}, {GLSL21, 1, 1, {4}}, {GLSL21, 11, 7, {4}},
+        {HLSL11, 5, 3, {4, 5}},    {HLSL9, 1, 1, {4, 6}},  {PSSL, 5, 3, {3, 4}}, {ESSL20, 5, 3, {3, 7}},
+        {ESSL20, 0, 0, {2, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PixelExpectation> expectations;
+        ASSERT_TRUE(ExpectationsFor(marks, {"color"}, c.target, &expectations, &error))
+            << GetTargetName(c.target) << ": " << error;
+        std::vector<int> lines = Covering(expectations, 0, c.x, c.y);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, c.lines) << GetTargetName(c.target) << " (" << c.x << ", " << c.y << ")";
+    }
+    // A file of several outputs keeps the order, and refuses the mark past
+    // its last output.
+    std::vector<PixelExpectation> expectations;
+    EXPECT_FALSE(ExpectationsFor(marks, {"color", "depth"}, GLSL21, &expectations, &error));
+    EXPECT_NE(error.find("line 4: a mark without 'output' for pixel output 3 in order, the file has 2"),
+              std::string::npos)
+        << error;
+}
+
 // A mark for an output the file does not have is refused with its line, on
 // the targets it concerns.
 TEST(DrawMarks, RefusesAMarkForAnOutputTheFileLacks) {

@@ -462,13 +462,10 @@ std::string CheckXml(draw::Device& device, Scratch& scratch, int target, const s
         return "";
     }
     std::string messages;
-    // glslangValidator does not know the extension GLSL21 samples levels
-    // and gradients with; the driver compiles those texts.
-    bool extension = t.pixel.find("#extension GL_EXT_gpu_shader4") != std::string::npos;
-    if ((target & kGLFamily) && !extension && drawn) {
+    if ((target & kGLFamily) && drawn) {
         drawn->gl_texts.push_back({VERTEX_SHADER, t.vertex});
         drawn->gl_texts.push_back({PIXEL_SHADER, t.pixel});
-    } else if ((target & kGLFamily) && !extension &&
+    } else if ((target & kGLFamily) &&
                !testing::LinksWithGlslang(target, t.vertex.c_str(), t.pixel.c_str(), &messages)) {
         return "glslangValidator refuses the text: " + messages;
     }
@@ -690,10 +687,12 @@ std::string CheckIdRefusalIsCalledFor(int target, IdKind kind, const std::string
     for (const auto& stage : outcome.stages) {
         if (!stage.second.translated) return "the stand-in id is refused: " + stage.second.log;
         std::string text = ReplaceAll(stage.second.text, stand_in, id), messages;
+        int limit = -1;
         bool compiles = (target & kGLFamily)
-                            ? testing::CompilesWithGlslang(target, stage.first, text.c_str(), &messages)
-                            : testing::CompilesAsHLSL(target, stage.first, text.c_str(), &messages);
-        if (!compiles) return "";
+                            ? testing::CompilesWithGlslang(target, stage.first, text.c_str(), &messages, &limit)
+                            : testing::CompilesAsHLSL(target, stage.first, text.c_str(), &messages, false, &limit);
+        // Where a limit of glslang's stands in the way, it has not said.
+        if (!compiles || limit >= 0) return "";
     }
     return "refused, though no rule calls for it and glslangValidator takes the texts with it";
 }
