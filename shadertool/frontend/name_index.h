@@ -242,4 +242,66 @@ private:
     NameIndex top_of_name;
 };
 
+// Names to be struck off, kept in the order they were added, with the first
+// entry not yet struck of each name hashed: striking a name takes its
+// earliest entry left, so a name added twice is struck twice.
+class NameChecklist {
+public:
+    void Add(const char* name) {
+        if (!name) name = "";
+        unsigned hash = NameIndex::Hash(name, strlen(name));
+        int added = entries.count;
+        entries.InsertLast(Entry{nString(name), hash, -1, false});
+        ++left;
+        int last = Find(last_of_name, name, hash);
+        if (last >= 0) {
+            entries[last].next = added;
+            last_of_name.Remove(hash, last);
+        }
+        last_of_name.Insert(hash, added);
+        if (Find(first_left_of_name, name, hash) < 0) first_left_of_name.Insert(hash, added);
+    }
+    // Strikes the earliest entry of the name left; false when none is.
+    bool Strike(const char* name) {
+        if (!name || left == 0) return false;
+        unsigned hash = NameIndex::Hash(name, strlen(name));
+        int first = Find(first_left_of_name, name, hash);
+        if (first < 0) return false;
+        entries[first].struck = true;
+        --left;
+        first_left_of_name.Remove(hash, first);
+        // Entries of a name are struck in order, so the next one is left.
+        if (entries[first].next >= 0) first_left_of_name.Insert(hash, entries[first].next);
+        return true;
+    }
+    // Entries not struck.
+    int Left() const { return left; }
+    // Every entry, struck or not, in the order added.
+    int Count() const { return entries.count; }
+    const char* Name(int i) const { return entries[i].name.c_str(); }
+    bool IsStruck(int i) const { return entries[i].struck; }
+    void Clear() {
+        entries.count = 0;
+        left = 0;
+        last_of_name.Clear();
+        first_left_of_name.Clear();
+    }
+
+private:
+    struct Entry {
+        nString name;
+        unsigned hash;
+        int next;  // the entry of the same name added after this one, or -1
+        bool struck;
+    };
+    int Find(const NameIndex& index, const char* name, unsigned hash) const {
+        return index.Find(hash, [&](int i) { return strcmp(entries[i].name.c_str(), name) == 0; });
+    }
+
+    nArray<Entry> entries;
+    int left = 0;
+    NameIndex last_of_name;
+    NameIndex first_left_of_name;
+};
+
 }  // namespace ShaderTool

@@ -16,6 +16,7 @@
 #include "engine/base/nstring.h"
 #include "shadertool/frontend/builtin_functions.h"
 #include "shadertool/frontend/log.h"
+#include "shadertool/frontend/name_index.h"
 #include "shadertool/frontend/nodes.h"
 #include "shadertool/frontend/operator_table.h"
 #include "shadertool/frontend/shader_info.h"
@@ -141,7 +142,7 @@ public:
     FunctionTable function_table;
     StructureTable structure_table;
     SymbolTable symbol_table;
-    nArray<nString> unset_outputs;  // members of "_Output" not yet written
+    NameChecklist unset_outputs;  // members of "_Output", struck off as written
     FunctionNode* active_function = nullptr;
     int return_count = 0;
     ShaderType shader_type = UNKNOWN_SHADER;

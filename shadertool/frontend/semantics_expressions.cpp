@@ -38,7 +38,7 @@ void Semantics::EvaluateGeneralOperationAndSetOperands(OperatorNode* node, Parse
     bool declaration_initializer =
         node->op == OP_ASSIGN && (node->flags & ParserNode::FLAG_DECLARATION_INITIALIZER) != 0;
     if (modifies) {
-        if (unset_outputs.count > 0) CheckForOutputAssignment(left);
+        if (unset_outputs.Left() > 0) CheckForOutputAssignment(left);
         const TypedNode* target = IsTypedNode(left) ? static_cast<const TypedNode*>(left) : nullptr;
         if (!declaration_initializer && !IsModifiableLValue(target)) {
             Error(node->location, "expression must be a modifiable l-value.");
@@ -154,13 +154,7 @@ void Semantics::CheckForOutputAssignment(ParserNode* target) {
         strcmp(symbol->type.structure_name.c_str(), StructureTable::kOutput) != 0)
         return;
     if (!above->right || above->right->node_type != ParserNode::SYMBOL_NODE) return;
-    const char* member = static_cast<const SymbolNode*>(above->right)->name.c_str();
-    for (int i = 0; i < unset_outputs.count; ++i) {
-        if (strcmp(unset_outputs[i].c_str(), member) == 0) {
-            unset_outputs.RemoveItemAtIndex(i);
-            return;
-        }
-    }
+    unset_outputs.Strike(static_cast<const SymbolNode*>(above->right)->name.c_str());
 }
 
 // --- Subscripts --------------------------------------------------------------

@@ -225,8 +225,9 @@ void Semantics::CheckFunctionRecursion() {
 void Semantics::CheckOutputsNotSet() {
     static const SourceLocation kNoLocation = {0, 0};
     const char* stage = shader_type == PIXEL_SHADER ? "pixel" : "vertex";
-    for (int i = 0; i < unset_outputs.count; ++i)
-        Error(kNoLocation, "%s shader output '%s' is not set.", stage, unset_outputs[i].c_str());
+    for (int i = 0; i < unset_outputs.Count(); ++i)
+        if (!unset_outputs.IsStruck(i))
+            Error(kNoLocation, "%s shader output '%s' is not set.", stage, unset_outputs.Name(i));
 }
 
 // --- Statements ------------------------------------------------------------------

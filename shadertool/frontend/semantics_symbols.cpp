@@ -44,7 +44,7 @@ void Semantics::Reset() {
     function_table.Clear();
     symbol_table.Clear();
     structure_table.Reset();
-    unset_outputs.count = 0;
+    unset_outputs.Clear();
     user_calls.count = 0;
     active_function = nullptr;
     return_count = 0;
@@ -81,7 +81,7 @@ void Semantics::InitializePixelShaderStructures(const ShaderInfo& info) {
     InitializeInputOutputStructure(StructureTable::kInput, info.vertex_output, true);
     for (int i = 0; i < info.pixel_output.count; ++i) {
         structure_table.SetMember(StructureTable::kOutput, info.pixel_output[i].id.c_str(), Type::Vector(TYPE_FLOAT, 4));
-        unset_outputs.InsertLast(info.pixel_output[i].id);
+        unset_outputs.Add(info.pixel_output[i].id.c_str());
     }
     for (int i = 0; i < info.pixel_textures.count; ++i)
         structure_table.SetMember(StructureTable::kTexture, info.pixel_textures[i].id.c_str(),
@@ -99,7 +99,7 @@ void Semantics::InitializeInputOutputStructure(const char* structure, const nArr
     bool track_outputs = !pixel_input && strcmp(structure, StructureTable::kOutput) == 0;
     for (int i = 0; i < variables.count; ++i) {
         structure_table.SetMember(structure, variables[i].id.c_str(), variables[i].type);
-        if (track_outputs) unset_outputs.InsertLast(variables[i].id);
+        if (track_outputs) unset_outputs.Add(variables[i].id.c_str());
     }
     if (pixel_input) AddSpecialInputs(PIXEL_SHADER);
 }

@@ -380,25 +380,34 @@ bool ShaderReader::ValidateConstantID(DMNode* node, const char* array_name, nStr
     return true;
 }
 
+static unsigned HashId(const nString& id) { return NameIndex::Hash(id.c_str(), strlen(id.c_str())); }
+
 template <class T>
-bool ShaderReader::ArrayContainsItem(const nArray<T>& list, const nString& id) {
-    for (int i = 0; i < list.Count(); ++i) {
-        if (list[i].id == id) return true;
-    }
-    return false;
+void ShaderReader::IndexIds(const nArray<T>& list, NameIndex& ids) {
+    ids.Clear();
+    for (int i = 0; i < list.Count(); ++i)
+        if (!ArrayContainsItem(list, ids, list[i].id)) ids.Insert(HashId(list[i].id), i);
+}
+
+template <class T>
+bool ShaderReader::ArrayContainsItem(const nArray<T>& list, const NameIndex& ids, const nString& id) {
+    return ids.Find(HashId(id), [&](int i) { return list[i].id == id; }) >= 0;
 }
 
 // After the first refused node of a list no node is appended, but every
 // node is still read so that its faults are reported.
 template <class T>
-bool ShaderReader::AppendUnique(nArray<T>& list, const T& item, bool accepted, bool& all_accepted,
+bool ShaderReader::AppendUnique(nArray<T>& list, NameIndex& ids, const T& item, bool accepted, bool& all_accepted,
                                 const char* what) {
-    if (accepted && ArrayContainsItem(list, item.id)) {
+    if (accepted && ArrayContainsItem(list, ids, item.id)) {
         log.AddError("%s with name '%s' already exists.", what, item.id.c_str());
         accepted = false;
     }
     if (!accepted) all_accepted = false;
-    if (all_accepted) list.InsertLast(item);
+    if (all_accepted) {
+        list.InsertLast(item);
+        ids.Insert(HashId(item.id), list.Count() - 1);
+    }
     return accepted;
 }
 
@@ -510,12 +519,14 @@ bool ShaderReader::ReadVertexInput() {
     }
     int format = 0;
     bool unknown_semantic = false;
+    NameIndex ids;
+    IndexIds(shader_info.vertex_input, ids);
     for (int i = 0; i < array->GetNumberOfNodes(); ++i) {
         ShaderVertexInputVariable variable;
         bool accepted = ReadVertexInputVariable(array->GetNodeByIndex(i), variable);
         format |= variable.semantic;
         if (variable.semantic == 0) unknown_semantic = true;
-        AppendUnique(shader_info.vertex_input, variable, accepted, all_accepted, "vertex input");
+        AppendUnique(shader_info.vertex_input, ids, variable, accepted, all_accepted, "vertex input");
     }
     bool known_format = false;
     for (int i = 0; i < kVertexFormatCount; ++i) {
@@ -574,10 +585,12 @@ bool ShaderReader::ReadConstants(ShaderXMLArray which, nArray<ShaderConstantVari
     DMArray* array = GetXMLArray(which);
     if (!array) return true;
     bool all_accepted = true;
+    NameIndex ids;
+    IndexIds(list, ids);
     for (int i = 0; i < array->GetNumberOfNodes(); ++i) {
         ShaderConstantVariable variable;
         bool accepted = ReadConstantVariable(array->GetNodeByIndex(i), array_name, variable);
-        AppendUnique(list, variable, accepted, all_accepted, "shader constant");
+        AppendUnique(list, ids, variable, accepted, all_accepted, "shader constant");
     }
     return all_accepted;
 }
@@ -585,12 +598,20 @@ bool ShaderReader::ReadConstants(ShaderXMLArray which, nArray<ShaderConstantVari
 // ---------------------------------------------------------------------------
 // Vertex outputs
 
+static bool IsVertexOutputSemantic(int semantic) { return semantic >= 0 && semantic <= OUTPUT_TEXTURE_COORDINATE; }
+
 int ShaderReader::GetVertexOutputVariableSemanticIndex(ShaderVertexOutputSemantic semantic) const {
-    int count = 0;
-    for (int i = 0; i < shader_info.vertex_output.Count(); ++i) {
-        if (shader_info.vertex_output[i].semantic == semantic) ++count;
-    }
-    return count;
+    return IsVertexOutputSemantic(semantic) ? vertex_outputs_of_semantic[semantic] : 0;
+}
+
+void ShaderReader::CountVertexOutput(ShaderVertexOutputSemantic semantic) {
+    if (IsVertexOutputSemantic(semantic)) ++vertex_outputs_of_semantic[semantic];
+}
+
+void ShaderReader::CountVertexOutputSemantics() {
+    for (int& count : vertex_outputs_of_semantic) count = 0;
+    for (int i = 0; i < shader_info.vertex_output.Count(); ++i)
+        CountVertexOutput(shader_info.vertex_output[i].semantic);
 }
 
 bool ShaderReader::ReadVertexOutputVariable(DMNode* node, ShaderVertexOutputVariable& variable) {
@@ -616,11 +637,16 @@ bool ShaderReader::ReadVertexOutput() {
     if (!array) return true;
     bool all_accepted = true;
     bool position_named = false;
+    NameIndex ids;
+    IndexIds(shader_info.vertex_output, ids);
+    CountVertexOutputSemantics();
     for (int i = 0; i < array->GetNumberOfNodes(); ++i) {
         ShaderVertexOutputVariable variable;
         bool accepted = ReadVertexOutputVariable(array->GetNodeByIndex(i), variable);
         if (variable.semantic == OUTPUT_POSITION) position_named = true;
-        AppendUnique(shader_info.vertex_output, variable, accepted, all_accepted, "vertex output");
+        int held = shader_info.vertex_output.Count();
+        AppendUnique(shader_info.vertex_output, ids, variable, accepted, all_accepted, "vertex output");
+        if (shader_info.vertex_output.Count() > held) CountVertexOutput(variable.semantic);
     }
     // Unknown semantic words quietly become texture coordinates, so a
     // misspelt "POSITION" would leave every target's vertex stage writing
@@ -690,10 +716,12 @@ bool ShaderReader::ReadPixelTextures() {
         log.AddError("too many pixel texture variables, the maximum is %i.", static_cast<int>(kMaximumPixelTextures));
         all_accepted = false;
     }
+    NameIndex ids;
+    IndexIds(shader_info.pixel_textures, ids);
     for (int i = 0; i < array->GetNumberOfNodes(); ++i) {
         ShaderTextureVariable variable;
         bool accepted = ReadTextureVariable(array->GetNodeByIndex(i), variable);
-        AppendUnique(shader_info.pixel_textures, variable, accepted, all_accepted, "pixel texture");
+        AppendUnique(shader_info.pixel_textures, ids, variable, accepted, all_accepted, "pixel texture");
     }
     return all_accepted;
 }
@@ -708,10 +736,12 @@ bool ShaderReader::ReadPixelOutputVariable(DMNode* node, ShaderPixelOutputVariab
 bool ShaderReader::ReadPixelOutput() {
     DMArray* array = GetXMLArray(ARRAY_PIXEL_OUTPUT);
     bool all_accepted = true;
+    NameIndex ids;
+    IndexIds(shader_info.pixel_output, ids);
     for (int i = 0; array && i < array->GetNumberOfNodes(); ++i) {
         ShaderPixelOutputVariable variable;
         bool accepted = ReadPixelOutputVariable(array->GetNodeByIndex(i), variable);
-        AppendUnique(shader_info.pixel_output, variable, accepted, all_accepted, "pixel output");
+        AppendUnique(shader_info.pixel_output, ids, variable, accepted, all_accepted, "pixel output");
     }
     if (shader_info.pixel_output.Count() == 0) {
         log.AddError("at least one pixel output variable must be declared.");

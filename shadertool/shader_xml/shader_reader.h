@@ -9,6 +9,7 @@
 #include "engine/base/narray.h"
 #include "engine/base/nstring.h"
 #include "shadertool/frontend/log.h"
+#include "shadertool/frontend/name_index.h"
 #include "shadertool/frontend/shader_info.h"
 #include "shadertool/frontend/token.h"
 #include "shadertool/frontend/types.h"
@@ -86,14 +87,22 @@ private:
     bool ReadSource(InnerZK::DMNode* node, int number, ShaderSource& source);
     bool ReadSourceFromFile(const char* file, ShaderSource& source);
     bool IsTargetAlreadySpecifiedInSource(const ShaderSource& source);
+    // How many outputs of the semantic the list holds, as counted below.
     int GetVertexOutputVariableSemanticIndex(ShaderVertexOutputSemantic semantic) const;
+    void CountVertexOutputSemantics();
+    void CountVertexOutput(ShaderVertexOutputSemantic semantic);
 
     bool ValidateID(InnerZK::DMNode* node, const char* what, nString& id);
     bool ValidateConstantID(InnerZK::DMNode* node, const char* array_name, nString& id);
+    // A list's ids are hashed in an index beside it while it is read, so
+    // that a file of tens of thousands of entries costs each entry the same.
     template <class T>
-    static bool ArrayContainsItem(const nArray<T>& list, const nString& id);
+    static void IndexIds(const nArray<T>& list, NameIndex& ids);
     template <class T>
-    bool AppendUnique(nArray<T>& list, const T& item, bool accepted, bool& all_accepted, const char* what);
+    static bool ArrayContainsItem(const nArray<T>& list, const NameIndex& ids, const nString& id);
+    template <class T>
+    bool AppendUnique(nArray<T>& list, NameIndex& ids, const T& item, bool accepted, bool& all_accepted,
+                      const char* what);
 
     Log& log;
     ShaderInfo shader_info;
@@ -107,6 +116,9 @@ private:
     // empty when the database was loaded before (the file is read again).
     nArray<char> file_text;
     InnerZK::DMDatabase* database = nullptr;  // while a read is in progress
+    // While the vertex outputs are read: how many the list holds of each
+    // semantic, so that a semantic index is not a count over the list.
+    int vertex_outputs_of_semantic[OUTPUT_TEXTURE_COORDINATE + 1] = {};
 };
 
 }  // namespace ShaderTool

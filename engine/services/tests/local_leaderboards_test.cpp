@@ -628,6 +628,31 @@ TEST_F(LocalLeaderboardsTest, TheNinetyNinthKeptNameIsTheLastOne) {
     EXPECT_EQ(ReadBytes(file), "<second");
 }
 
+// The last kept name is looked at as well as the others: a file that could
+// leave no name and was left standing under "<file>.damaged-99" (every name
+// before it held something else) is found there at the next start, also
+// once an earlier name is free again, and gets no third name.
+TEST_F(LocalLeaderboardsTest, ADamagedFileLeftUnderTheLastKeptNameIsFoundThere) {
+    const std::string file = folder / "boards.xml";
+    const std::string last = file + ".damaged-99";
+    WriteBytes(file + ".damaged", "unrelated");
+    for (int number = 2; number <= 98; ++number) WriteBytes(file + ".damaged-" + std::to_string(number), "unrelated");
+    WriteBytes(file, "<root>");
+    StuckNames stuck;
+    stuck.File(file);
+    const std::string both = "warning: Local leaderboards file '" + file +
+                             "' could not be removed from its name; it now stands as '" + last + "' too.";
+    Open("boards.xml");
+    ASSERT_EQ(CountLogged(both), 1);
+    ASSERT_EQ(std::remove((file + ".damaged").c_str()), 0);
+    Lines().clear();
+    Restart();
+    EXPECT_EQ(CountLogged(both), 1);
+    EXPECT_FALSE(FileExists(file + ".damaged"));
+    EXPECT_EQ(ReadBytes(last), "<root>");
+    EXPECT_EQ(ReadBytes(file), "<root>");
+}
+
 // Where the file cannot be moved it is copied, and a copy that does not
 // hold every byte is no copy: it is removed, the damaged file stays where
 // it is, and nothing is saved over it. A small

@@ -1,4 +1,5 @@
-// The hash index the name tables share, and the stack of names built on it.
+// The hash index the name tables share, and the stack and the checklist of
+// names built on it.
 // Each is driven by a long run of random operations and checked after every
 // one against a plain search of what it should hold. The index takes its
 // hashes from the caller, so the runs choose hashes that collide: a few
@@ -12,6 +13,7 @@
 
 #include "shadertool/frontend/name_index.h"
 
+using ShaderTool::NameChecklist;
 using ShaderTool::NameIndex;
 using ShaderTool::NameStack;
 
@@ -102,6 +104,55 @@ TEST(NameStack, FindsEachNamesTopmostEntryAsEntriesComeAndGo) {
     stack.Clear();
     EXPECT_EQ(stack.Count(), 0);
     for (const char* name : names) EXPECT_EQ(stack.FindTop(name), -1) << name;
+}
+
+// What a checklist should hold: its names in the order added, each struck or
+// not; striking a name strikes its earliest entry not struck.
+struct ModelEntry {
+    std::string name;
+    bool struck;
+};
+
+bool StrikeInModel(std::vector<ModelEntry>& model, const std::string& name) {
+    for (ModelEntry& entry : model) {
+        if (entry.name == name && !entry.struck) {
+            entry.struck = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(NameChecklist, StrikesEachNamesEarliestEntryLeft) {
+    // Names that collide under the index's hash (FNV-1a) beside names that
+    // are added several times.
+    const char* const names[] = {"costarring", "liquid", "color", "uv", "", "fog", "uv0"};
+    std::mt19937 random(7331);
+    NameChecklist checklist;
+    std::vector<ModelEntry> model;
+    for (int step = 0; step < 4000; ++step) {
+        const char* name = names[random() % (sizeof names / sizeof names[0])];
+        unsigned action = random() % 100;
+        if (action == 0) {
+            checklist.Clear();
+            model.clear();
+        } else if (action < 45) {
+            checklist.Add(name);
+            model.push_back({name, false});
+        } else {
+            ASSERT_EQ(checklist.Strike(name), StrikeInModel(model, name)) << step << " " << name;
+        }
+        int left = 0;
+        ASSERT_EQ(checklist.Count(), static_cast<int>(model.size())) << step;
+        for (size_t i = 0; i < model.size(); ++i) {
+            ASSERT_EQ(checklist.Name(static_cast<int>(i)), model[i].name) << step << " entry " << i;
+            ASSERT_EQ(checklist.IsStruck(static_cast<int>(i)), model[i].struck) << step << " entry " << i;
+            if (!model[i].struck) ++left;
+        }
+        ASSERT_EQ(checklist.Left(), left) << step;
+    }
+    EXPECT_FALSE(checklist.Strike("not added"));
+    EXPECT_FALSE(checklist.Strike(nullptr));
 }
 
 }  // namespace

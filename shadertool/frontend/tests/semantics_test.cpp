@@ -352,6 +352,30 @@ TEST_F(SemanticsTest, EveryOutputOfEitherStageMustBeWritten) {
     }
 }
 
+// The outputs left are reported in the order declared, whichever were
+// written and however often; an output declared twice is two outputs.
+TEST_F(SemanticsTest, OutputsLeftAreReportedInTheirDeclaredOrder) {
+    const char* names[] = {"a", "b", "c", "d", "e", "f", "b"};
+    Begin(PIXEL_SHADER);
+    ShaderInfo info;
+    for (const char* name : names) {
+        ShaderPixelOutputVariable pixel_output;
+        pixel_output.id = name;
+        info.pixel_output.InsertLast(pixel_output);
+    }
+    semantics.InitializeStructuresAndVariables(info);
+    semantics.SetFunctionActive(Function("main", Type::Void(), {}));
+    SymbolNode* output = semantics.GetSymbolNode("output", kAt);
+    SymbolNode* value = Variable("value", T("f4"));
+    for (const char* written : {"e", "b", "e", "a", "b", "b"}) Apply(OP_ASSIGN, Select(output, written), value);
+    EXPECT_EQ(Log(), "");
+    semantics.CheckOutputsNotSet();
+    EXPECT_EQ(Log(),
+              "(0:0) error: pixel shader output 'c' is not set.\n"
+              "(0:0) error: pixel shader output 'd' is not set.\n"
+              "(0:0) error: pixel shader output 'f' is not set.\n");
+}
+
 // --- Subscripts --------------------------------------------------------------------
 
 TEST_F(SemanticsTest, SubscriptsOfArraysVectorsAndMatrices) {

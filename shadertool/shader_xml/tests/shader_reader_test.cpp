@@ -392,6 +392,12 @@ TEST_F(ShaderReaderTest, DeclaredVertexOutputsMustIncludeAPosition) {
         {"refused nodes and no position",
          kArray + "<node id=\"_p\" type=\"FLOAT4\" semantic=\"COLOR\"/>\n</array>\n", false,
          "Error: vertex output variable id starts with an underscore.\n" + kMissing},
+        // Nothing is appended after p, so q is the only position the list
+        // would hold.
+        {"a position refused, then another",
+         kArray + "<node id=\"p\" type=\"float4\" semantic=\"POSITION\"/>\n"
+                  "<node id=\"q\" type=\"FLOAT4\" semantic=\"POSITION\"/>\n</array>\n",
+         false, "Error: vertex output variable 'p' has invalid type.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -399,6 +405,92 @@ TEST_F(ShaderReaderTest, DeclaredVertexOutputsMustIncludeAPosition) {
         log.Clear();
         EXPECT_EQ(ReadMemory(ShaderXML(kPosition + c.outputs + kPixelOutput)), c.read);
         EXPECT_EQ(log.GetText(), c.log);
+    }
+}
+
+// Each list refuses an id it already holds, and only that: ids whose hashes
+// are equal are still two ids (each pair below collides under 32-bit
+// FNV-1a), the two stages' constants are two lists, and a repeat far down a
+// long list is found as surely as one next to its first.
+TEST_F(ShaderReaderTest, EachListRefusesOnlyTheIdsItHolds) {
+    auto nodes = [](const char* array, std::initializer_list<const char*> ids, const char* attributes) {
+        std::string text = std::string("<array id=\"") + array + "\">\n";
+        for (const char* id : ids) text += std::string("<node id=\"") + id + "\" " + attributes + "/>\n";
+        return text + "</array>\n";
+    };
+    const std::string kOutputs =
+        "<array id=\"vertex_output\">\n<node id=\"pos\" type=\"FLOAT4\" semantic=\"POSITION\"/>\n"
+        "<node id=\"altarage\" type=\"FLOAT\"/>\n<node id=\"zinke\" type=\"FLOAT\"/>\n</array>\n";
+    std::string long_list = "<array id=\"pixel_constants\">\n";
+    for (int i = 0; i < 3000; ++i) long_list += "<node id=\"c" + std::to_string(i) + "\" type=\"FLOAT4\"/>\n";
+    std::string long_list_repeat = long_list + "<node id=\"c1\" type=\"FLOAT4\"/>\n<node id=\"x\" type=\"FLOAT4\"/>\n";
+    long_list += "</array>\n";
+    long_list_repeat += "</array>\n";
+    struct Case {
+        const char* label;
+        std::string arrays;
+        std::string log;
+        int vertex_constants, vertex_outputs, pixel_constants, textures, pixel_outputs;
+    } cases[] = {
+        {"colliding hashes in every list",
+         nodes("vertex_constants", {"costarring", "liquid", "declinate", "macallums"}, "type=\"FLOAT4\"") + kOutputs +
+             nodes("pixel_constants", {"declinate", "macallums"}, "type=\"INT4\"") +
+             nodes("pixel_textures", {"altarages", "zinkes"}, "type=\"2D\"") +
+             nodes("pixel_output", {"liquid", "costarring"}, ""),
+         "", 4, 3, 2, 2, 2},
+        // A refused list ends the read, so each repeat has a case of its own.
+        {"a constant repeated after a colliding pair",
+         nodes("vertex_constants", {"costarring", "liquid", "costarring", "k"}, "type=\"FLOAT4\""),
+         "Error: shader constant with name 'costarring' already exists.\n", 2, 0, 0, 0, 0},
+        {"a pixel output repeated after a colliding pair",
+         nodes("pixel_output", {"liquid", "costarring", "liquid"}, ""),
+         "Error: pixel output with name 'liquid' already exists.\n", 0, 0, 0, 0, 2},
+        {"an output repeated after a colliding pair",
+         "<array id=\"vertex_output\">\n<node id=\"altarage\" type=\"FLOAT4\" semantic=\"POSITION\"/>\n"
+         "<node id=\"zinke\" type=\"FLOAT\"/>\n<node id=\"zinke\" type=\"FLOAT\"/>\n</array>\n",
+         "Error: vertex output with name 'zinke' already exists.\n", 0, 2, 0, 0, 0},
+        {"one id in both stages' constants",
+         nodes("vertex_constants", {"k"}, "type=\"FLOAT4\"") + nodes("pixel_constants", {"k"}, "type=\"FLOAT4\""),
+         "", 1, 0, 1, 0, 1},
+        {"a long list without a repeat", long_list, "", 0, 0, 3000, 0, 1},
+        {"a long list with a repeat at its end", long_list_repeat,
+         "Error: shader constant with name 'c1' already exists.\n", 0, 0, 3000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        reader.Reset();
+        log.Clear();
+        bool has_outputs = c.arrays.find("pixel_output") != std::string::npos;
+        EXPECT_EQ(ReadMemory(ShaderXML(kPosition + c.arrays + (has_outputs ? "" : kPixelOutput))), c.log.empty());
+        EXPECT_EQ(log.GetText(), c.log);
+        EXPECT_EQ(Info().vertex_constants.Count(), c.vertex_constants);
+        EXPECT_EQ(Info().vertex_output.Count(), c.vertex_outputs);
+        EXPECT_EQ(Info().pixel_constants.Count(), c.pixel_constants);
+        EXPECT_EQ(Info().pixel_textures.Count(), c.textures);
+        EXPECT_EQ(Info().pixel_output.Count(), c.pixel_outputs);
+    }
+}
+
+// An output's semantic index is the number of outputs of its semantic before
+// it, however long the list; an unknown word counts as a texture coordinate.
+TEST_F(ShaderReaderTest, SemanticIndexesCountAlongALongList) {
+    const char* const words[] = {"COLOR", "TEXTURE_COORDINATE", "NORMAL"};
+    const int semantic_of_word[] = {ShaderTool::OUTPUT_COLOR, ShaderTool::OUTPUT_TEXTURE_COORDINATE,
+                                    ShaderTool::OUTPUT_TEXTURE_COORDINATE};
+    const int kOutputs = 1500, kPositionAt = 700;
+    std::string outputs = "<array id=\"vertex_output\">\n";
+    for (int i = 0; i < kOutputs; ++i) {
+        const char* word = i == kPositionAt ? "POSITION" : words[i % 3];
+        outputs += "<node id=\"o" + std::to_string(i) + "\" type=\"FLOAT2\" semantic=\"" + word + "\"/>\n";
+    }
+    outputs += "</array>\n";
+    ASSERT_TRUE(ReadMemory(ShaderXML(kPosition + outputs + kPixelOutput))) << log.GetText();
+    ASSERT_EQ(Info().vertex_output.Count(), kOutputs);
+    int seen[3] = {0, 0, 0};
+    for (int i = 0; i < kOutputs; ++i) {
+        int semantic = i == kPositionAt ? ShaderTool::OUTPUT_POSITION : semantic_of_word[i % 3];
+        ASSERT_EQ(Info().vertex_output[i].semantic, semantic) << i;
+        ASSERT_EQ(Info().vertex_output[i].semantic_index, seen[semantic]++) << i;
     }
 }
 
