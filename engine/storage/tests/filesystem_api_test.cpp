@@ -733,21 +733,42 @@ TEST_F(Listing, LinkedFoldersAreSearchedAndACycleIsPassedOver) {
     WriteFile(other / "o.png", "");
     WriteFile(other / "sub/p.png", "");
     ASSERT_EQ(symlink(other.Path().c_str(), (dir / "s/out").c_str()), 0);
-    ASSERT_EQ(symlink((dir / "s").c_str(), (other / "back").c_str()), 0);  // s/out/back: s again
-    ASSERT_EQ(symlink("../..", (dir / "s/t/up").c_str()), 0);
-    ASSERT_EQ(symlink(".", (dir / "s/t/here").c_str()), 0);
-    ASSERT_EQ(symlink("s/t", (dir / "side").c_str()), 0);
     ASSERT_EQ(symlink((dir / "a.png").c_str(), (dir / "s/link.png").c_str()), 0);
-    const std::vector<std::string> expected = {dir / "a.png",         dir / "s/link.png",      dir / "s/n.png",
-                                               dir / "s/out/o.png",   dir / "s/out/sub/p.png", dir / "s/t/deep.png",
-                                               dir / "side/deep.png"};
-    for (bool untyped : {false, true}) {
-        SCOPED_TRACE(untyped ? "the listing giving no types" : "typed entries");
-        ListingFaults faults;
-        if (untyped) faults.Untyped();
-        EXPECT_EQ(Find(dir.Path(), "*.png", true), expected);
-        EXPECT_EQ(Noted(), std::vector<std::string>{});
-        EXPECT_EQ(Find(dir.Path(), "*.png", false), (std::vector<std::string>{dir / "a.png"}));
+    const std::vector<std::string> linked = {dir / "a.png",       dir / "s/link.png",      dir / "s/n.png",
+                                             dir / "s/out/o.png", dir / "s/out/sub/p.png", dir / "s/t/deep.png"};
+    // One link each, so that a walk that missed the cycle would end, at the
+    // system's limit of links in a path, rather than branch for ever.
+    struct Case {
+        const char* what;
+        std::string link;
+        std::string target;
+        std::vector<std::string> also_found;
+    } cases[] = {
+        {"no more links", "", "", {}},
+        {"a folder reached from two places", dir / "side", "s/t", {dir / "side/deep.png"}},
+        {"a link to the folder it stands in", dir / "s/t/here", ".", {}},
+        {"a link to a folder above", dir / "s/t/up", "../..", {}},
+        {"a cycle through two links", other / "back", dir / "s", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.link.empty()) {
+            ASSERT_EQ(symlink(c.target.c_str(), c.link.c_str()), 0);
+        }
+        std::vector<std::string> expected = linked;
+        expected.insert(expected.end(), c.also_found.begin(), c.also_found.end());
+        std::sort(expected.begin(), expected.end());
+        for (bool untyped : {false, true}) {
+            SCOPED_TRACE(untyped ? "the listing giving no types" : "typed entries");
+            ListingFaults faults;
+            if (untyped) faults.Untyped();
+            EXPECT_EQ(Find(dir.Path(), "*.png", true), expected);
+            EXPECT_EQ(Noted(), std::vector<std::string>{});
+            EXPECT_EQ(Find(dir.Path(), "*.png", false), (std::vector<std::string>{dir / "a.png"}));
+        }
+        if (!c.link.empty()) {
+            ASSERT_EQ(unlink(c.link.c_str()), 0);
+        }
     }
 }
 

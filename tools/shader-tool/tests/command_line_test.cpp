@@ -379,7 +379,7 @@ TEST_F(CommandLineTest, LinkedFoldersAreSearchedAndAnUnreachableLinkIsNamed) {
 // An XML file named as the input that the tool cannot look up (closed to
 // it, or behind a link it cannot follow) is the file that was named: its
 // reading fails as that of any file that cannot be read, not as the
-// listing of a folder.
+// listing of a folder (once it was called a listing).
 TEST_F(CommandLineTest, AnXMLFileThatCannotBeLookedUpIsNamedAsAFile) {
     const std::string quad = std::string(previous_) + "/tests/data/shader-tool/good/quad.xml";
     ASSERT_EQ(std::system(("mkdir -p t hid && cp '" + quad + "' hid/in.xml").c_str()), 0);
@@ -401,6 +401,17 @@ TEST_F(CommandLineTest, AnXMLFileThatCannotBeLookedUpIsNamedAsAFile) {
         EXPECT_EQ(output.find("Cannot list"), std::string::npos) << output;
     }
     ASSERT_EQ(chmod("hid", 0777), 0);
+    // One that is not there is no file, whatever its name: as before.
+    ASSERT_EQ(symlink("nowhere.xml", "t/broken.xml"), 0);
+    WriteFile("t/plain", "");
+    for (const char* path : {"t/missing.xml", "t/broken.xml", "t/plain/in.xml"}) {
+        SCOPED_TRACE(path);
+        int exitCode = -1;
+        std::string output = Run({"-t", "GLSL21", "-o", "out", path}, &exitCode);
+        EXPECT_EQ(exitCode, 1) << output;
+        EXPECT_EQ(output, kBanner + "Path '" + path + "' is not a directory or does not contain Shader XML files.\n\n" +
+                              Usage());
+    }
 }
 
 TEST(Usage, FitsEightyColumnsAndKeepsItsLayout) {
