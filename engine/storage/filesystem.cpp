@@ -204,12 +204,17 @@ static nArray<UnlistedFolder>& UnlistedFoldersOfThisThread() {
     return folders;
 }
 
-void NoteUnlistedFolder(const nString& path, const char* reason) {
+static void NoteUnlisted(const nString& path, const char* reason, bool link) {
     UnlistedFolder folder;
     folder.path = path;
     folder.reason = reason ? reason : "";
+    folder.link = link;
     UnlistedFoldersOfThisThread().InsertLast(folder);
 }
+
+void NoteUnlistedFolder(const nString& path, const char* reason) { NoteUnlisted(path, reason, false); }
+
+void NoteUnfollowedLink(const nString& path, const char* reason) { NoteUnlisted(path, reason, true); }
 
 void ForgetUnlistedFolders() { UnlistedFoldersOfThisThread().count = 0; }
 

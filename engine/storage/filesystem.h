@@ -154,15 +154,21 @@ nArray<nString> FindFiles(const char* path, const nArray<nString>& wildcards, bo
 
 // A folder a search could not list, or not to its end, and the system's
 // reason in words: whatever matches it holds is missing from the results.
+// A link whose target could not be looked up is one too (it may lead to a
+// matching file or to a folder of them); link tells it apart, so that it is
+// not called a folder.
 struct UnlistedFolder {
     nString path;
     nString reason;
+    bool link = false;
 };
 // The results of a search cannot tell a folder without matches from one
 // that could not be read, so a file system's FindFiles notes each folder
-// it could not list here, for the search running on this thread;
-// ZK_FileSystem_FindFiles forgets them as each search begins.
+// it could not list here, and each link it could not follow, for the
+// search running on this thread; ZK_FileSystem_FindFiles forgets them as
+// each search begins.
 void NoteUnlistedFolder(const nString& path, const char* reason);
+void NoteUnfollowedLink(const nString& path, const char* reason);
 void ForgetUnlistedFolders();
 // The folders the last search on this thread could not list, at any depth,
 // in the order met.

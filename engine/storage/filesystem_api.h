@@ -62,10 +62,11 @@ zk_file_t* ZKI_CreateNewFile(const char* path);
 // owner of a name may remove it): the file stands under both.
 ZKFileSystem::MoveResult ZKI_MoveFileToNewName(const char* from, const char* to);
 // The folders the last ZK_FileSystem_FindFiles on this thread could not
-// list, or not to their end, at any depth, each with the system's reason
-// (engine/storage/filesystem.h): the files they hold are missing from its
-// list. A folder that is not there, or is no folder, is none of them: it
-// holds no files. A caller that must not pass over files without a word
+// list, or not to their end, and the links it could not follow, at any
+// depth, each with the system's reason (engine/storage/filesystem.h): the
+// files they hold are missing from its list. A folder that is not there,
+// or is no folder, is none of them: it holds no files; nor is a link whose
+// target is not there. A caller that must not pass over files without a word
 // asks here after its search.
 const nArray<ZKFileSystem::UnlistedFolder>& ZKI_GetUnlistedFolders();
 // True when both paths name one and the same file (one a hard link of the

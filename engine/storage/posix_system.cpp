@@ -262,18 +262,33 @@ void SetListingForTesting(DIR* (*open_function)(const char* path), struct dirent
     read_listing = read_function ? read_function : readdir;
 }
 
-enum EntryKind { ENTRY_FILE, ENTRY_DIRECTORY, ENTRY_OTHER, ENTRY_UNREADABLE };
+enum EntryKind { ENTRY_FILE, ENTRY_DIRECTORY, ENTRY_OTHER, ENTRY_UNREADABLE, ENTRY_UNFOLLOWABLE };
+
+// What a symbolic link leads to, followed to its end. A target that is not
+// there (a broken link, or one through a file as if it were a folder) holds
+// nothing, as a missing folder does; any other reason its status cannot be
+// read (no permission on the way, a link that leads to itself, a failing
+// disk) hides what may be a matching file or a folder of them, the reason
+// in error.
+static EntryKind KindOfLinkTarget(const nString& full, int& error) {
+    struct stat status;
+    if (stat(full.c_str(), &status) != 0) {
+        error = errno;
+        return error == ENOENT || error == ENOTDIR ? ENTRY_OTHER : ENTRY_UNFOLLOWABLE;
+    }
+    if (S_ISREG(status.st_mode)) return ENTRY_FILE;
+    if (S_ISDIR(status.st_mode)) return ENTRY_DIRECTORY;
+    return ENTRY_OTHER;
+}
 
 // What a directory entry is. An entry of unknown type is asked for its
 // status; when that cannot be read for any reason but the entry being gone
 // (a folder that can be read but not searched), it may be a folder or a
 // file and is unreadable, the reason in error. A symbolic link counts as
-// what it points to when that is a regular file; a link to a directory is
-// never followed, so link cycles cannot make a search list files again and
-// again.
-static EntryKind KindOfEntry(const struct dirent* entry, const nString& directory, int& error) {
+// what it leads to; the walk itself keeps a link back to a folder it
+// stands in from being searched again.
+static EntryKind KindOfEntry(const struct dirent* entry, const nString& full, int& error) {
     unsigned char type = entry->d_type;
-    nString full = nString::Format("%s/%s", directory.c_str(), entry->d_name);
     if (type == DT_UNKNOWN) {
         struct stat status;
         if (lstat(full.c_str(), &status) != 0) {
@@ -287,48 +302,95 @@ static EntryKind KindOfEntry(const struct dirent* entry, const nString& director
     }
     if (type == DT_REG) return ENTRY_FILE;
     if (type == DT_DIR) return ENTRY_DIRECTORY;
-    if (type == DT_LNK) {
-        struct stat status;
-        if (stat(full.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return ENTRY_FILE;
-    }
+    if (type == DT_LNK) return KindOfLinkTarget(full, error);
     return ENTRY_OTHER;
 }
 
-// A folder that is not there, or is no folder, holds no files; any other
-// reason a folder cannot be listed, or not to its end (no permission, a
-// failing disk or network), keeps the files it holds from the results, and
-// the folder is noted with the reason. A listing's end is told from its
-// failure only by errno.
-void POSIXSystem::FindFiles(PathPrefix prefix, nString& result_base, nString& directory,
-                            const nArray<nString>& wildcards, bool recursive, nArray<nString>& results) {
-    DIR* listing = open_listing(directory.c_str());
-    if (!listing) {
-        if (errno != ENOENT && errno != ENOTDIR) NoteUnlistedFolder(directory, strerror(errno));
-        return;
-    }
+// A folder by its device and inode, which stay the same by whatever path,
+// through whatever links, it is reached.
+struct FolderIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+static bool IsOnWalk(const nArray<FolderIdentity>& walk, const FolderIdentity& folder) {
+    for (int i = 0; i < walk.count; ++i)
+        if (walk[i].device == folder.device && walk[i].inode == folder.inode) return true;
+    return false;
+}
+
+static void ListFolder(const nString& result_base, const nString& directory, const nArray<nString>& wildcards,
+                       bool recursive, nArray<nString>& results, nArray<FolderIdentity>& walk);
+
+// Reads a folder's entries to the listing's end. A listing's end is told
+// from its failure only by errno.
+static void ListEntries(DIR* listing, const nString& result_base, const nString& directory,
+                        const nArray<nString>& wildcards, bool recursive, nArray<nString>& results,
+                        nArray<FolderIdentity>& walk) {
     for (;;) {
         errno = 0;
         struct dirent* entry = read_listing(listing);
         if (!entry) {
             if (errno != 0) NoteUnlistedFolder(directory, strerror(errno));
-            break;
+            return;
         }
         if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+        nString full = nString::Format("%s/%s", directory.c_str(), entry->d_name);
         int error = 0;
-        EntryKind kind = KindOfEntry(entry, directory, error);
+        EntryKind kind = KindOfEntry(entry, full, error);
         bool matches = kind != ENTRY_DIRECTORY && FilePathMatchesWildcards(nString(entry->d_name), wildcards);
         if (kind == ENTRY_FILE && matches) {
             AddPathToFindPaths(results, result_base, entry->d_name);
         } else if (kind == ENTRY_DIRECTORY && recursive) {
             nString base = nString::Format("%s%s/", result_base.c_str(), entry->d_name);
-            nString below = nString::Format("%s/%s", directory.c_str(), entry->d_name);
-            FindFiles(prefix, base, below, wildcards, recursive, results);
+            ListFolder(base, full, wildcards, recursive, results, walk);
         } else if (kind == ENTRY_UNREADABLE && (recursive || matches)) {
             // It may be a matching file, or a folder with matches below.
-            NoteUnlistedFolder(nString::Format("%s/%s", directory.c_str(), entry->d_name), strerror(error));
+            NoteUnlistedFolder(full, strerror(error));
+        } else if (kind == ENTRY_UNFOLLOWABLE && (recursive || matches)) {
+            NoteUnfollowedLink(full, strerror(error));
         }
     }
+}
+
+// A folder that is not there, or is no folder, holds no files; any other
+// reason a folder cannot be listed, or not to its end (no permission, a
+// failing disk or network), keeps the files it holds from the results, and
+// the folder is noted with the reason. A folder the walk already stands in,
+// reached again through a link (a link to a folder above it, or a cycle of
+// links), is passed over: searching it would list the same files under
+// ever longer paths until the path is too long. Only the folders on the way
+// down count, so a folder reached from two places that do not hold each
+// other is searched from both.
+static void ListFolder(const nString& result_base, const nString& directory, const nArray<nString>& wildcards,
+                       bool recursive, nArray<nString>& results, nArray<FolderIdentity>& walk) {
+    DIR* listing = open_listing(directory.c_str());
+    if (!listing) {
+        if (errno != ENOENT && errno != ENOTDIR) NoteUnlistedFolder(directory, strerror(errno));
+        return;
+    }
+    struct stat status;
+    if (fstat(dirfd(listing), &status) != 0) {
+        // Without its identity no cycle through it could be told.
+        NoteUnlistedFolder(directory, strerror(errno));
+        closedir(listing);
+        return;
+    }
+    FolderIdentity folder;
+    folder.device = status.st_dev;
+    folder.inode = status.st_ino;
+    if (!IsOnWalk(walk, folder)) {
+        walk.InsertLast(folder);
+        ListEntries(listing, result_base, directory, wildcards, recursive, results, walk);
+        --walk.count;
+    }
     closedir(listing);
+}
+
+void POSIXSystem::FindFiles(PathPrefix, nString& result_base, nString& directory, const nArray<nString>& wildcards,
+                            bool recursive, nArray<nString>& results) {
+    nArray<FolderIdentity> walk;
+    ListFolder(result_base, directory, wildcards, recursive, results, walk);
 }
 
 // ---------------------------------------------------------------- MacOSPOSIXSystem

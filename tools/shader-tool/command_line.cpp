@@ -1,7 +1,9 @@
 #include "tools/shader-tool/command_line.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -363,14 +365,25 @@ int TranslateFiles(const Options& options) {
     return successes == options.inputFiles.count && !options.inputIncomplete ? 0 : 1;
 }
 
-// Names each folder the last search could not list, whose files would
-// otherwise be missing from the run without a word; true when there was
-// one.
+// Names each folder the last search could not list, and each link it could
+// not follow, whose files would otherwise be missing from the run without a
+// word; true when there was one.
 bool SayUnlistedFolders() {
     const nArray<ZKFileSystem::UnlistedFolder>& unlisted = ZKI_GetUnlistedFolders();
-    for (int i = 0; i < unlisted.count; ++i)
-        printf("Cannot list '%s': %s.\n", unlisted.items[i].path.c_str(), unlisted.items[i].reason.c_str());
+    for (int i = 0; i < unlisted.count; ++i) {
+        const ZKFileSystem::UnlistedFolder& folder = unlisted.items[i];
+        printf(folder.link ? "Cannot follow '%s': %s.\n" : "Cannot list '%s': %s.\n", folder.path.c_str(),
+               folder.reason.c_str());
+    }
     return unlisted.count > 0;
+}
+
+// A path whose status cannot be read for any reason but its not being there
+// (no permission on the way, a link that leads to itself, a failing disk):
+// it may be a file or a folder.
+bool CannotBeLookedUp(const char* path) {
+    struct stat status;
+    return stat(path, &status) != 0 && errno != ENOENT && errno != ENOTDIR;
 }
 
 }  // namespace
@@ -389,8 +402,11 @@ void Options::SetInputDirectory(const char* path, bool is_file_path) {
 }
 
 bool ParseFilePath(const char* path, bool recursive, Options& options) {
-    if (Files()->ZK_FileSystem_FileExists(path)) {
-        if (strlen(path) < 4 || !nStringEndsWith(path, ".xml")) {
+    bool named_xml = strlen(path) >= 4 && nStringEndsWith(path, ".xml");
+    // An XML file the tool cannot look up is still the file that was named:
+    // reading it fails, and names it as a file, not as a folder.
+    if (Files()->ZK_FileSystem_FileExists(path) || (named_xml && CannotBeLookedUp(path))) {
+        if (!named_xml) {
             printf("Path '%s' is not an XML file.\n\n", path);
             return false;
         }

@@ -709,12 +709,117 @@ TEST_F(Listing, RecursionDescendsIntoSubdirectories) {
     EXPECT_EQ(Find(dir.Path(), "*.png", false), (std::vector<std::string>{dir / "a.png"}));
 }
 
-TEST_F(Listing, LinkedDirectoriesAreNotFollowedAndLinkedFilesAreListed) {
-    // s/t/up points back at the top: following it would list for ever.
-    ASSERT_EQ(symlink(dir.Path().c_str(), (dir / "s/t/up").c_str()), 0);
+// The notes of the last search, "path: reason", a link's marked as one,
+// sorted.
+std::vector<std::string> Noted() {
+    std::vector<std::string> noted;
+    const nArray<ZKFileSystem::UnlistedFolder>& unlisted = ZKI_GetUnlistedFolders();
+    for (int i = 0; i < unlisted.count; ++i)
+        noted.push_back(std::string(unlisted.items[i].link ? "link " : "") + unlisted.items[i].path.c_str() + ": " +
+                        unlisted.items[i].reason.c_str());
+    std::sort(noted.begin(), noted.end());
+    return noted;
+}
+
+// A link to a folder is searched as the folder, its files listed under the
+// link's name (once such folders were passed over without a word). A link
+// back to a folder the search stands in, directly or through a cycle of
+// links, is passed over without a note: followed, it would list the same
+// files under ever longer paths. A folder reached from two places that do
+// not hold each other is no cycle and is listed from both.
+TEST_F(Listing, LinkedFoldersAreSearchedAndACycleIsPassedOver) {
+    TempDirectory other;
+    mkdir((other / "sub").c_str(), 0777);
+    WriteFile(other / "o.png", "");
+    WriteFile(other / "sub/p.png", "");
+    ASSERT_EQ(symlink(other.Path().c_str(), (dir / "s/out").c_str()), 0);
     ASSERT_EQ(symlink((dir / "a.png").c_str(), (dir / "s/link.png").c_str()), 0);
-    EXPECT_EQ(Find(dir.Path(), "*.png", true),
-              (std::vector<std::string>{dir / "a.png", dir / "s/link.png", dir / "s/n.png", dir / "s/t/deep.png"}));
+    const std::vector<std::string> linked = {dir / "a.png",       dir / "s/link.png",      dir / "s/n.png",
+                                             dir / "s/out/o.png", dir / "s/out/sub/p.png", dir / "s/t/deep.png"};
+    // One link each, so that a walk that missed the cycle would end, at the
+    // system's limit of links in a path, rather than branch for ever.
+    struct Case {
+        const char* what;
+        std::string link;
+        std::string target;
+        std::vector<std::string> also_found;
+    } cases[] = {
+        {"no more links", "", "", {}},
+        {"a folder reached from two places", dir / "side", "s/t", {dir / "side/deep.png"}},
+        {"a link to the folder it stands in", dir / "s/t/here", ".", {}},
+        {"a link to a folder above", dir / "s/t/up", "../..", {}},
+        {"a cycle through two links", other / "back", dir / "s", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.link.empty()) {
+            ASSERT_EQ(symlink(c.target.c_str(), c.link.c_str()), 0);
+        }
+        std::vector<std::string> expected = linked;
+        expected.insert(expected.end(), c.also_found.begin(), c.also_found.end());
+        std::sort(expected.begin(), expected.end());
+        for (bool untyped : {false, true}) {
+            SCOPED_TRACE(untyped ? "the listing giving no types" : "typed entries");
+            ListingFaults faults;
+            if (untyped) faults.Untyped();
+            EXPECT_EQ(Find(dir.Path(), "*.png", true), expected);
+            EXPECT_EQ(Noted(), std::vector<std::string>{});
+            EXPECT_EQ(Find(dir.Path(), "*.png", false), (std::vector<std::string>{dir / "a.png"}));
+        }
+        if (!c.link.empty()) {
+            ASSERT_EQ(unlink(c.link.c_str()), 0);
+        }
+    }
+}
+
+// A link whose target cannot be looked up for any reason but its not being
+// there (no permission on the way, a link that leads to itself) may lead to
+// a matching file or to a folder of them: it is noted as a link with the
+// system's reason, when the search would have taken it either way. A link
+// whose target is not there holds nothing, as a missing folder does.
+TEST_F(Listing, ALinkThatCannotBeFollowedIsNotedWithTheReason) {
+    BoundByPermissions bound;
+    ASSERT_TRUE(bound.held);
+    mkdir((dir / "hid").c_str(), 0777);
+    mkdir((dir / "hid/in").c_str(), 0777);
+    WriteFile(dir / "hid/in/x.png", "");
+    WriteFile(dir / "hid/in.png", "");
+    const std::string denied = strerror(EACCES);
+    const std::string looping = strerror(ELOOP);
+    const std::vector<std::string> below = {dir / "s/n.png", dir / "s/t/deep.png"};
+    const std::vector<std::string> beside = {dir / "s/n.png"};
+    struct Case {
+        const char* what;
+        std::string link;  // made in s
+        std::string target;
+        bool recursive;
+        bool untyped;
+        std::vector<std::string> found;
+        std::vector<std::string> noted;
+    } cases[] = {
+        {"a link into a closed folder", "link", "../hid/in", true, false, below,
+         {"link " + dir / "s/link: " + denied}},
+        {"the same, the listing giving no types", "link", "../hid/in", true, true, below,
+         {"link " + dir / "s/link: " + denied}},
+        {"a link that leads to itself", "self", "self", true, false, below, {"link " + dir / "s/self: " + looping}},
+        {"a broken link", "gone", "../nowhere", true, false, below, {}},
+        {"a link through a file", "through", "../a.png/x", true, false, below, {}},
+        {"not recursive: a name that does not match", "link", "../hid/in", false, false, beside, {}},
+        {"not recursive: a name that matches", "link.png", "../hid/in.png", false, false, beside,
+         {"link " + dir / "s/link.png: " + denied}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(symlink(c.target.c_str(), (dir / ("s/" + c.link)).c_str()), 0);
+        ListingFaults faults;
+        if (c.untyped) faults.Untyped();
+        ASSERT_EQ(chmod((dir / "hid").c_str(), 0), 0);
+        std::vector<std::string> found = Find(dir / "s", "*.png", c.recursive);
+        ASSERT_EQ(chmod((dir / "hid").c_str(), 0777), 0);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(Noted(), c.noted);
+        ASSERT_EQ(unlink((dir / ("s/" + c.link)).c_str()), 0);
+    }
 }
 
 // A folder the search cannot list, or not to its end, holds files the list
@@ -778,12 +883,8 @@ TEST_F(Listing, AFolderThatCannotBeListedIsNotedWithTheReason) {
         if (!c.closed.empty()) {
             ASSERT_EQ(chmod(c.closed.c_str(), 0777), 0);
         }
-        std::vector<std::string> noted;
-        const nArray<ZKFileSystem::UnlistedFolder>& unlisted = ZKI_GetUnlistedFolders();
-        for (int i = 0; i < unlisted.count; ++i)
-            noted.push_back(std::string(unlisted.items[i].path.c_str()) + ": " + unlisted.items[i].reason.c_str());
         EXPECT_EQ(found, c.found);
-        EXPECT_EQ(Sorted(noted), c.noted);
+        EXPECT_EQ(Noted(), c.noted);
     }
     ListingFaults faults;
     faults.Fail(dir / "s", EIO);

@@ -312,6 +312,108 @@ TEST_F(CommandLineTest, AFolderThatCannotBeListedIsNamedAndFailsTheRun) {
     ASSERT_EQ(chmod("t/one", 0777), 0);
 }
 
+// With -r a link to a folder is searched as the folder, its files' outputs
+// under the link's name (once such a folder was passed over and the run
+// said every file was done). A link back to a folder the search stands in
+// is passed over without a word. A link whose target cannot be looked up
+// for any reason but its not being there is named with the system's reason
+// and fails the run, as a folder that cannot be listed does; a broken link
+// holds nothing, as a missing folder.
+TEST_F(CommandLineTest, LinkedFoldersAreSearchedAndAnUnreachableLinkIsNamed) {
+    const std::string quad = std::string(previous_) + "/tests/data/shader-tool/good/quad.xml";
+    ASSERT_EQ(std::system(("mkdir -p t/sub shared hid/in && cp '" + quad + "' t/a.xml && cp '" + quad +
+                           "' shared/b.xml && cp '" + quad + "' hid/in/c.xml")
+                              .c_str()),
+              0);
+    BoundByPermissions bound;
+    ASSERT_TRUE(bound.held);
+    struct Case {
+        const char* what;
+        const char* link;
+        const char* target;
+        std::string lines;
+        std::vector<std::string> translated;
+    } cases[] = {
+        {"a link to a folder", "t/common", "../shared", "", {"t/a.xml", "t/common/b.xml"}},
+        {"a cycle of folders", "t/sub/up", "..", "", {"t/a.xml"}},
+        {"a link into a closed folder", "t/link", "../hid/in", "Cannot follow 't/link': Permission denied.\n",
+         {"t/a.xml"}},
+        {"a link that leads to itself", "t/link", "link",
+         "Cannot follow 't/link': Too many levels of symbolic links.\n", {"t/a.xml"}},
+        {"a broken link", "t/link", "../nowhere", "", {"t/a.xml"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(symlink(c.target, c.link), 0);
+        ASSERT_EQ(chmod("hid", 0), 0);
+        for (bool quiet : {false, true}) {
+            SCOPED_TRACE(quiet ? "failures only" : "everything");
+            ASSERT_EQ(std::system("rm -rf out"), 0);
+            std::vector<std::string> arguments = {"-t", "GLSL21", "-dSCALE=0.5", "-o", "out", "-r"};
+            if (quiet) arguments.push_back("--print-failures-only");
+            arguments.push_back("t");
+            int exitCode = -1;
+            std::string output = Run(arguments, &exitCode);
+            EXPECT_EQ(exitCode, c.lines.empty() ? 0 : 1) << output;
+            std::string apart = c.lines.empty() ? "" : "\n";
+            if (quiet) {
+                EXPECT_EQ(output, kBanner + c.lines + apart);
+            } else {
+                EXPECT_EQ(output.rfind(kBanner + c.lines + apart, 0), 0u) << output;
+                std::string summary = std::to_string(c.translated.size()) + " of " +
+                                      std::to_string(c.translated.size()) +
+                                      " Shader XML(s) were translated successfully.\n\n";
+                EXPECT_EQ(output.size() - output.rfind(summary), summary.size()) << output;
+            }
+            for (const std::string& file : c.translated) {
+                std::string output_base = "out/GLSL21/" + file.substr(2, file.size() - 6);
+                struct stat status;
+                EXPECT_EQ(stat((output_base + ".pixel").c_str(), &status), 0) << output_base;
+            }
+        }
+        ASSERT_EQ(chmod("hid", 0777), 0);
+        ASSERT_EQ(unlink(c.link), 0);
+    }
+}
+
+// An XML file named as the input that the tool cannot look up (closed to
+// it, or behind a link it cannot follow) is the file that was named: its
+// reading fails as that of any file that cannot be read, not as the
+// listing of a folder (once it was called a listing).
+TEST_F(CommandLineTest, AnXMLFileThatCannotBeLookedUpIsNamedAsAFile) {
+    const std::string quad = std::string(previous_) + "/tests/data/shader-tool/good/quad.xml";
+    ASSERT_EQ(std::system(("mkdir -p t hid && cp '" + quad + "' hid/in.xml").c_str()), 0);
+    ASSERT_EQ(symlink("../hid/in.xml", "t/link.xml"), 0);
+    ASSERT_EQ(symlink("self.xml", "t/self.xml"), 0);
+    BoundByPermissions bound;
+    ASSERT_TRUE(bound.held);
+    ASSERT_EQ(chmod("hid", 0), 0);
+    for (const char* path : {"t/link.xml", "hid/in.xml", "t/self.xml"}) {
+        SCOPED_TRACE(path);
+        int exitCode = -1;
+        std::string output = Run({"-t", "GLSL21", "-o", "out", path}, &exitCode);
+        EXPECT_EQ(exitCode, 1) << output;
+        EXPECT_NE(output.find("Translating Shader XML '" + std::string(path) + "'...\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("Error: failed to read Shader XML file '" + std::string(path) + "'.\n"),
+                  std::string::npos)
+            << output;
+        EXPECT_NE(output.find("0 of 1 Shader XML(s) were translated successfully."), std::string::npos) << output;
+        EXPECT_EQ(output.find("Cannot list"), std::string::npos) << output;
+    }
+    ASSERT_EQ(chmod("hid", 0777), 0);
+    // One that is not there is no file, whatever its name: as before.
+    ASSERT_EQ(symlink("nowhere.xml", "t/broken.xml"), 0);
+    WriteFile("t/plain", "");
+    for (const char* path : {"t/missing.xml", "t/broken.xml", "t/plain/in.xml"}) {
+        SCOPED_TRACE(path);
+        int exitCode = -1;
+        std::string output = Run({"-t", "GLSL21", "-o", "out", path}, &exitCode);
+        EXPECT_EQ(exitCode, 1) << output;
+        EXPECT_EQ(output, kBanner + "Path '" + path + "' is not a directory or does not contain Shader XML files.\n\n" +
+                              Usage());
+    }
+}
+
 TEST(Usage, FitsEightyColumnsAndKeepsItsLayout) {
     std::string text = GetShaderToolUsageText().c_str();
     EXPECT_EQ(text.rfind("Usage: zk-shader-tool options [file/directory]\n\nOptions:\n", 0), 0u);
