@@ -42,7 +42,6 @@
 #include <string>
 #include <vector>
 
-#include "shadertool/frontend/tokenizer.h"
 #include "shadertool/shader_xml/shader_reader.h"
 #include "shadertool/translate/output_paths.h"
 #include "shadertool/translate/reserved_names.h"
@@ -547,9 +546,9 @@ const InputSlot kInputSlots[] = {
 constexpr size_t kInputSlotCount = sizeof kInputSlots / sizeof kInputSlots[0];
 
 // Whether the source can name the id after `input.` or `output.`: ZKSL's
-// keywords and reserved words it cannot, so that an output of such an id
-// is never set, which the front end refuses on every target.
-bool Nameable(const std::string& word) { return !Tokenizer::ZKSLKeywordMap().Find(word.c_str()); }
+// keywords and reserved words (the test's own list) it cannot, and such an
+// id is refused on every target before any code is read.
+bool Nameable(const std::string& word) { return !testing::IsZKSLWord(word.c_str()); }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
