@@ -167,12 +167,13 @@ public:
     // Every definition applied to text in order, each to what the ones
     // before it left, with replacements[i] for definition i. Both give the
     // same text where CanSubstituteInOnePass holds (see
-    // SubstituteIdentifiers).
+    // SubstituteIdentifiers). *used_target_dependent is set when a
+    // target-dependent definition was replaced somewhere.
     static bool CanSubstituteInOnePass(const nArray<Definition>& definitions, const nArray<nString>& replacements);
     static nString SubstituteInPasses(const char* text, const nArray<Definition>& definitions,
-                                      const nArray<nString>& replacements);
+                                      const nArray<nString>& replacements, bool* used_target_dependent = nullptr);
     static nString SubstituteInOnePass(const char* text, const nArray<Definition>& definitions,
-                                       const nArray<nString>& replacements);
+                                       const nArray<nString>& replacements, bool* used_target_dependent = nullptr);
 
 private:
     void Initialize(const ShaderInfo& info, const ShaderSource& source);

@@ -41,8 +41,8 @@ const char* EndOfWord(const char* word) {
 }
 
 // Replaces every whole-word occurrence of name in text, leaving quoted text
-// and file instruction lines alone.
-nString ReplaceWholeWords(const char* text, const char* name, const nString& replacement) {
+// and file instruction lines alone; `replaced` tells whether there was one.
+nString ReplaceWholeWords(const char* text, const char* name, const nString& replacement, bool& replaced) {
     const int name_length = static_cast<int>(std::strlen(name));
     const int replacement_length = replacement.Length();
     TextBuffer result;
@@ -72,6 +72,7 @@ nString ReplaceWholeWords(const char* text, const char* name, const nString& rep
         if (!preceded && std::strncmp(p, name, name_length) == 0 && !IsWordCharacter(p[name_length])) {
             result.Append(replacement.c_str(), replacement_length);
             p += name_length;
+            replaced = true;
             continue;
         }
         // Copy the rest of a word at once so that its inside is never matched.
@@ -235,9 +236,14 @@ void Preprocessor::SubstituteIdentifiers() {
     if (definitions.Count() == 0) return;
     nArray<nString> replacements;
     for (int i = 0; i < definitions.Count(); ++i) replacements.InsertLast(ReplacementText(definitions[i]));
+    // A target's own value written into the code makes the code the
+    // target's own, as reading it in a directive does: the tree of one
+    // target would give the others its value.
+    bool used_target_dependent = false;
     output = CanSubstituteInOnePass(definitions, replacements)
-                 ? SubstituteInOnePass(output.c_str(), definitions, replacements)
-                 : SubstituteInPasses(output.c_str(), definitions, replacements);
+                 ? SubstituteInOnePass(output.c_str(), definitions, replacements, &used_target_dependent)
+                 : SubstituteInPasses(output.c_str(), definitions, replacements, &used_target_dependent);
+    if (used_target_dependent) target_dependent = true;
 }
 
 bool Preprocessor::CanSubstituteInOnePass(const nArray<Definition>& definitions, const nArray<nString>& replacements) {
@@ -249,17 +255,19 @@ bool Preprocessor::CanSubstituteInOnePass(const nArray<Definition>& definitions,
 }
 
 nString Preprocessor::SubstituteInPasses(const char* text, const nArray<Definition>& definitions,
-                                         const nArray<nString>& replacements) {
+                                         const nArray<nString>& replacements, bool* used_target_dependent) {
     nString result(text);
     for (int i = 0; i < definitions.Count(); ++i) {
         if (definitions[i].name.IsEmpty()) continue;
-        result = ReplaceWholeWords(result.c_str(), definitions[i].name.c_str(), replacements[i]);
+        bool replaced = false;
+        result = ReplaceWholeWords(result.c_str(), definitions[i].name.c_str(), replacements[i], replaced);
+        if (replaced && definitions[i].is_target_dependent && used_target_dependent) *used_target_dependent = true;
     }
     return result;
 }
 
 nString Preprocessor::SubstituteInOnePass(const char* text, const nArray<Definition>& definitions,
-                                          const nArray<nString>& replacements) {
+                                          const nArray<nString>& replacements, bool* used_target_dependent) {
     DefinitionsByName by_name(definitions);
     // Texts being read, innermost last: the source, then the replacements
     // being expanded inside it.
@@ -273,7 +281,9 @@ nString Preprocessor::SubstituteInOnePass(const char* text, const nArray<Definit
             continue;
         }
         int index = CopyNextPiece(reading, by_name, result);
-        if (index >= 0) stack.InsertLast(Reading{replacements[index].c_str(), index + 1, true});
+        if (index < 0) continue;
+        if (definitions[index].is_target_dependent && used_target_dependent) *used_target_dependent = true;
+        stack.InsertLast(Reading{replacements[index].c_str(), index + 1, true});
     }
     return nString(result.c_str());
 }

@@ -285,14 +285,18 @@ TEST(DefinitionSubstitution, OnePassGivesWhatThePassesGive) {
         for (int i = 0; i < count; ++i) {
             ShaderTool::Definition definition;
             definition.name = kNames[pick(sizeof kNames / sizeof *kNames)];
+            definition.is_target_dependent = pick(3) == 0;
             definitions.InsertLast(definition);
             replacements.InsertLast(nString(kReplacements[pick(sizeof kReplacements / sizeof *kReplacements)]));
         }
         if (!Preprocessor::CanSubstituteInOnePass(definitions, replacements)) continue;
         ++one_pass_rounds;
-        nString passes = Preprocessor::SubstituteInPasses(text.c_str(), definitions, replacements);
-        nString one = Preprocessor::SubstituteInOnePass(text.c_str(), definitions, replacements);
+        bool passes_used = false, one_used = false;
+        nString passes = Preprocessor::SubstituteInPasses(text.c_str(), definitions, replacements, &passes_used);
+        nString one = Preprocessor::SubstituteInOnePass(text.c_str(), definitions, replacements, &one_used);
         ASSERT_STREQ(one.c_str(), passes.c_str()) << "round " << round << " text [" << text << "]";
+        // Both replace the same definitions, the target's own among them.
+        ASSERT_EQ(one_used, passes_used) << "round " << round << " text [" << text << "]";
     }
     EXPECT_GT(one_pass_rounds, 1000);
 }
@@ -371,7 +375,10 @@ TEST_F(PreprocessorTest, TargetPredefinitionsFollowTheTarget) {
     }
 }
 
-TEST_F(PreprocessorTest, OnlyTargetPredefinitionsInDirectivesMakeTheSourceTargetDependent) {
+// A source that reads a target's own value, in a directive or in the code,
+// must be read again for every target: a tree made for one would hand the
+// others its value.
+TEST_F(PreprocessorTest, ReadingATargetsOwnValueAnywhereMakesTheSourceTargetDependent) {
     struct Case {
         const char* source;
         bool dependent;
@@ -380,14 +387,26 @@ TEST_F(PreprocessorTest, OnlyTargetPredefinitionsInDirectivesMakeTheSourceTarget
         {"#if _TARGET == 1\n#endif\n", true},
         {"#if _TARGET_GROUP\n#endif\n", true},
         {"#define V _TEXTURE_COORDINATE_AXIS_V_POINTS_UP\n", true},
+        {"float s = 2.0 * float(_TEXTURE_COORDINATE_AXIS_V_POINTS_UP) - 1.0;\n", true},
+        {"x = _TARGET;\n", true},
+        {"x = _TARGET_GROUP;\n", true},
+        {"#if 1\nx = _TEXTURE_COORDINATE_AXIS_V_POINTS_UP;\n#endif\n", true},
+        {"#if 0\nx = _TEXTURE_COORDINATE_AXIS_V_POINTS_UP;\n#endif\n", false},
         {"#if _TARGET_HLSL11\n#endif\n", false},
         {"#if defined(_TARGET)\n#endif\n", false},
-        {"x = _TARGET;\n", false},
+        {"x = _TARGET_HLSL11 + _PI;\n", false},
+        {"x = \"_TARGET\";\n", false},  // quoted text is not substituted
         {"x = 1;\n", false},
     };
-    for (const Case& c : cases) {
-        ASSERT_TRUE(Run(c.source)) << c.source << Messages();
-        EXPECT_EQ(preprocessor.IsTargetDependent(), c.dependent) << c.source;
+    for (bool in_passes : {false, true}) {
+        // A constant whose text is not self-contained makes the substitution
+        // run definition by definition; both ways must tell alike.
+        info = ShaderInfo();
+        if (in_passes) AddConstant("QUOTE", "a\"b", ShaderConstant::OTHER);
+        for (const Case& c : cases) {
+            ASSERT_TRUE(Run(c.source)) << c.source << Messages();
+            EXPECT_EQ(preprocessor.IsTargetDependent(), c.dependent) << c.source << (in_passes ? " (in passes)" : "");
+        }
     }
 }
 

@@ -529,6 +529,24 @@ TEST_F(DriverTest, TargetDependentSourcesAreParsedPerTarget) {
     EXPECT_EQ(driver.GetParseCount() - parses, 3);
 }
 
+// A target's own value read in the code, not in a directive, gives each
+// target its own text, translated and preprocessed alike.
+TEST_F(DriverTest, ATargetsValueReadInTheCodeIsEachTargetsOwn) {
+    const int targets = GLSL31 | HLSL11;
+    Start(targets);
+    for (bool preprocess_only : {false, true}) {
+        TranslatorDriver::Options options = Options(targets);
+        options.preprocess_only = preprocess_only;
+        EXPECT_NE(Run("target_value_in_code.xml", options, true).find("Translation SUCCEEDED"), std::string::npos);
+        std::string gl = ReadWhole(out + "GLSL31/target_value_in_code.pixel");
+        std::string hlsl = ReadWhole(out + "HLSL11/target_value_in_code.pixel");
+        const char* up = preprocess_only ? "float up = float(1);" : "float up = float(1)";
+        const char* down = preprocess_only ? "float up = float(0);" : "float up = float(0)";
+        EXPECT_NE(gl.find(up), std::string::npos) << gl;
+        EXPECT_NE(hlsl.find(down), std::string::npos) << hlsl;
+    }
+}
+
 TEST_F(DriverTest, AParseFailureStopsTheSourcesOtherTargets) {
     Start(GLSL21 | HLSL9);
     std::string log = Run("syntax_error.xml", Options(GLSL21 | HLSL9), false);
