@@ -1,8 +1,10 @@
 #include "shadertool/translate/tests/draw/random_program_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
+#include "shadertool/translate/tests/draw/random_program_checks.h"
 #include "shadertool/translate/tests/draw/random_run.h"
 
 namespace ShaderTool {
@@ -309,6 +311,97 @@ bool WriteProgramFile(const std::string& path, const std::string& targets, const
     for (const std::string& line : lines) file << line << "\n";
     file.close();
     return file.good();
+}
+
+namespace {
+
+constexpr int kPerBatch = 16;
+const char* const kSeveralOutputs = "ESSL30,GLSL31,HLSL9,HLSL11,PSSL";
+const char* const kOneOutput = "ESSL20,GLSL21";
+const char* const kBitwiseTargets = "ESSL30,GLSL31,HLSL11,PSSL";
+
+// The HLSL family's refusal of a side effect in an operand that &&, || or
+// ?: may skip, in a global's initializer, where it cannot write the
+// operator as statements; and the ES targets' refusal of an initializer
+// that is not constant.
+const LineRefusal kSkippedOperandInInitializer = {
+    "HLSL9,HLSL11,PSSL", "may skip is not supported in a global variable's initializer on target"};
+const LineRefusal kInitializerNotConstant = {"ESSL20,ESSL30", "must be a constant expression."};
+
+enum class BatchKind { PLAIN, BITWISE, INITIALIZERS };
+
+BatchKind KindOf(int batch) {
+    if (batch % 5 == 4) return BatchKind::BITWISE;
+    if (batch % 8 == 6) return BatchKind::INITIALIZERS;
+    return BatchKind::PLAIN;
+}
+
+LineRefusal Refusal(const Program& program, const Expr& expression, bool global) {
+    if (global && HasSkippableSideEffect(ProgramEffects(program), expression)) return kSkippedOperandInInitializer;
+    return LineRefusal();
+}
+
+std::vector<LineRefusal> FileRefusals(const std::vector<const Program*>& programs) {
+    for (const Program* p : programs)
+        for (const auto& s : p->initializers)
+            if (!IsConstantExpression(*s->expr)) return {kInitializerNotConstant};
+    return {};
+}
+
+struct BatchFile {
+    std::string path;
+    const char* targets;
+    std::vector<const Program*> programs;
+};
+
+std::vector<BatchFile> BatchFiles(const std::string& stem, BatchKind kind,
+                                  const std::vector<const Program*>& programs) {
+    std::vector<BatchFile> files;
+    files.push_back({stem + ".xml", kind == BatchKind::BITWISE ? kBitwiseTargets : kSeveralOutputs, programs});
+    if (kind == BatchKind::BITWISE) return files;
+    for (size_t o = 0; o * 4 < programs.size(); ++o) {
+        std::vector<const Program*> four(programs.begin() + static_cast<long>(o * 4),
+                                         programs.begin() + static_cast<long>(std::min(programs.size(), o * 4 + 4)));
+        files.push_back({stem + "_o" + std::to_string(o) + ".xml", kOneOutput, four});
+    }
+    return files;
+}
+
+}  // namespace
+
+ProgramBatch NextProgramBatch(ProgramGenerator& generator, int batch, int made, int count) {
+    BatchKind kind = KindOf(batch);
+    ProgramBatch result;
+    result.constants = generator.NewConstants();
+    while (static_cast<int>(result.programs.size()) < kPerBatch && made < count) {
+        ProgramGenerator::Kind program_kind;
+        program_kind.stage = made % 3 == 2 ? ProgramStage::VERTEX : ProgramStage::PIXEL;
+        program_kind.bitwise = kind == BatchKind::BITWISE;
+        program_kind.initializers = kind == BatchKind::INITIALIZERS;
+        std::string prefix = "p" + std::to_string(result.programs.size());
+        std::unique_ptr<Program> program = generator.Next(prefix, program_kind, result.constants);
+        if (!program) {
+            ++result.lost;
+            continue;
+        }
+        result.programs.push_back(std::move(program));
+        ++made;
+    }
+    return result;
+}
+
+bool WriteProgramBatch(const std::string& stem, int batch, const ProgramBatch& programs,
+                       std::vector<std::string>* paths) {
+    std::vector<const Program*> kept;
+    for (const auto& program : programs.programs) kept.push_back(program.get());
+    bool written = true;
+    for (const BatchFile& f : BatchFiles(stem, KindOf(batch), kept)) {
+        paths->push_back(f.path);
+        written = WriteProgramFile(f.path, f.targets, programs.constants, f.programs, Refusal,
+                                   FileRefusals(f.programs)) &&
+                  written;
+    }
+    return written;
 }
 
 }  // namespace draw
