@@ -91,6 +91,22 @@ int ReportTranslationFailure(const char* name, const nString& log) {
                                                                           : ZK_SHADER_LOAD_FAILED;
 }
 
+// The driver counts a file that gives the target no code (not a Shader
+// XML, other targets only, no source for it) as done, as the shader tool
+// does; the renderer would get a stage without text, so here it fails, and
+// the log says why.
+bool GivesBothStagesCode(int target) {
+    ShaderTool::TranslatorDriver& driver = shader_translator_driver;
+    bool complete = true;
+    for (ShaderTool::ShaderType stage : {ShaderTool::VERTEX_SHADER, ShaderTool::PIXEL_SHADER}) {
+        if (driver.GetTranslatedCode().GetBuffer(stage).size > 0) continue;
+        driver.GetMasterLog().AddError("no %s shader code for the renderer's target '%s'.",
+                                       ShaderTool::GetStageName(stage), ShaderTool::GetTargetName(target));
+        complete = false;
+    }
+    return complete;
+}
+
 }  // namespace
 
 // --- Translator ---------------------------------------------------------------
@@ -145,7 +161,8 @@ int TranslateShader(zk_shader_t* shader, bool precompiled, const char* xml_text,
     shader->source_time = driver.GetNewestSourceTime();
     if (translated && shader->source_time >= 1 && shader->source_time <= previous_time)
         return ZK_SHADER_LOAD_UNCHANGED;
-    return translated ? ZK_SHADER_LOAD_DONE : ZK_SHADER_LOAD_FAILED;
+    if (!translated || !GivesBothStagesCode(options.target_mask)) return ZK_SHADER_LOAD_FAILED;
+    return ZK_SHADER_LOAD_DONE;
 }
 
 int LoadShader(zk_shader_t* shader, bool initialize_data, bool reload) {

@@ -415,6 +415,86 @@ TEST_F(RunTimeShaderTest, ARetryAnswerReadsTheShaderXmlAfresh) {
     EXPECT_EQ(zk->graphics->ZK_Graphics_GetShaderPixelConstantIndex(shader, "tint"), 0);
 }
 
+// A Shader XML that gives the renderer's target no code is skipped or
+// translated without a text by the driver, as the shader tool counts it;
+// at run time that leaves the renderer nothing to load, so it fails like
+// any translation, and a retry after the file is mended loads it.
+std::vector<std::string> answered_popups;
+int answer_to_popups = 0;
+int RecordAndAnswerPopup(zk_message_type_t, const char* format, ...) {
+    char text[4096];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    answered_popups.push_back(text);
+    if (answer_to_popups == 3) std::ofstream(kGlowPath, std::ios::binary) << ShaderXml();
+    return answer_to_popups;
+}
+
+TEST_F(RunTimeShaderTest, AShaderXmlWithoutCodeForTheRenderersTargetFailsAndMayBeRetried) {
+    const std::string info_line = "<node id=\"revision\" value=\"3\"/>";
+    auto with_info_target = [&](const char* targets) {
+        std::string xml = ShaderXml();
+        xml.replace(xml.find(info_line), info_line.size(),
+                    info_line + "<node id=\"target\" value=\"" + targets + "\"/>");
+        return xml;
+    };
+    std::string sources_elsewhere = with_info_target("ESSL20");
+    for (const char* stage : {"<node type=\"vertex\">", "<node type=\"pixel\">"}) {
+        std::string tagged = stage;
+        tagged.insert(tagged.size() - 1, " target=\"~ESSL20\"");
+        sources_elsewhere.replace(sources_elsewhere.find(stage), strlen(stage), tagged);
+    }
+    const std::string header = "Translating Shader XML 'shaders/fx/glow.xml'...\n";
+    const std::string no_code =
+        "Error: no vertex shader code for the renderer's target 'ESSL20'.\n"
+        "Error: no pixel shader code for the renderer's target 'ESSL20'.\n";
+    struct Case {
+        const char* label;
+        std::string xml;
+        std::string log;
+    } cases[] = {
+        {"the file leaves the target out", with_info_target("~ESSL20"),
+         header + "No translation targets match the targets specified in the Shader XML.\n\nTranslation SKIPPED\n" +
+             no_code},
+        {"not a Shader XML",
+         "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<root>\n  <array id=\"things\">\n"
+         "    <node id=\"a\" value=\"1\"/>\n  </array>\n</root>\n",
+         header + "File is not a Shader XML file.\n\nTranslation SKIPPED\n" + no_code},
+        {"both sources leave the target out", sources_elsewhere, header + "\nTranslation SUCCEEDED\n" + no_code},
+    };
+    UseRenderer(ShaderTool::ESSL20);
+    auto popup = zk->ZK_Popupf;
+    zk->ZK_Popupf = RecordAndAnswerPopup;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Write(kGlowPath, c.xml);
+        answered_popups.clear();
+        answer_to_popups = 0;
+        zk_shader_t* shader = Get(kGlowPath);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(answered_popups, std::vector<std::string>{"Failed to translate shader 'shaders/fx/glow.xml':\n" + c.log});
+        EXPECT_EQ(renderer_.Count("LoadShader"), 0);
+        EXPECT_FALSE(shader->flags & ZK_SHADER_LOADED);
+        EXPECT_FALSE(zk->graphics->ZK_Graphics_IsShaderSupported(shader));
+
+        answered_popups.clear();
+        answer_to_popups = 3;
+        EXPECT_TRUE(zk->graphics->ZK_Graphics_ReloadShader(shader));
+        EXPECT_EQ(answered_popups.size(), 1u);
+        const RecordingRenderer::LoadedShader* loaded = renderer_.LoadedShaderOf(shader);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(Contains(loaded->vertex, "gl_Position")) << loaded->vertex;
+        EXPECT_TRUE(zk->graphics->ZK_Graphics_IsShaderSupported(shader));
+        ZKI_FreeShader(shader);
+        // The next case's file is read afresh, not from the cache.
+        while (zk_dman.databases.Count() > 0) zk_dman.ReleaseDatabase(zk_dman.databases[0]);
+        renderer_.ClearCalls();
+    }
+    zk->ZK_Popupf = popup;
+}
+
 // Off the renderer thread a load waits in the queue for the next frame,
 // unless the renderer loads shaders on any thread.
 TEST_F(RunTimeShaderTest, AShaderGotOnAWorkerThreadIsLoadedWhereTheRendererAllows) {

@@ -772,6 +772,32 @@ TEST_F(Listing, LinkedFoldersAreSearchedAndACycleIsPassedOver) {
     }
 }
 
+// A folder on the walk is known by its file system and its number there:
+// the root of another file system reached by a link is a folder of its
+// own, though its number may be that of a folder on the walk (each tmpfs
+// numbers its root 1).
+TEST_F(Listing, TheRootOfAnotherFileSystemReachedByALinkIsSearched) {
+    TempDirectory mounts;
+    const std::string first = mounts / "first";
+    const std::string second = mounts / "second";
+    mkdir(first.c_str(), 0777);
+    mkdir(second.c_str(), 0777);
+    SmallDisk first_disk(first);
+    SmallDisk second_disk(second);
+    if (!first_disk.Usable() || !second_disk.Usable())
+        GTEST_SKIP() << "this process may not mount a file system (tmpfs in a mount namespace of its own)";
+    struct stat first_root, second_root;
+    ASSERT_EQ(stat(first.c_str(), &first_root), 0);
+    ASSERT_EQ(stat(second.c_str(), &second_root), 0);
+    ASSERT_NE(first_root.st_dev, second_root.st_dev);
+    ASSERT_EQ(first_root.st_ino, second_root.st_ino) << "the roots no longer share a number";
+    WriteFile(first + "/a.png", "");
+    WriteFile(second + "/b.png", "");
+    ASSERT_EQ(symlink(second.c_str(), (first + "/other").c_str()), 0);
+    EXPECT_EQ(Find(first, "*.png", true), (std::vector<std::string>{first + "/a.png", first + "/other/b.png"}));
+    EXPECT_EQ(Noted(), std::vector<std::string>{});
+}
+
 // A link whose target cannot be looked up for any reason but its not being
 // there (no permission on the way, a link that leads to itself) may lead to
 // a matching file or to a folder of them: it is noted as a link with the

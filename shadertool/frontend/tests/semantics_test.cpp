@@ -237,7 +237,7 @@ TEST_F(SemanticsTest, OnlyWritableVariablesCanBeModified) {
 
     // Each target is built afresh by `make`; the value is an int or float4.
     enum Target { LITERAL, VARIABLE, CONST_VARIABLE, INPUT_MEMBER, OUTPUT_MEMBER, OUTPUT, SWIZZLE, REPEATED_SWIZZLE,
-                  ELEMENT, PARENTHESES, SUM, CALL, PLACEHOLDER, INT_VARIABLE, CONST_INT };
+                  ELEMENT, PARENTHESES, SUM, CALL, PLACEHOLDER, INT_VARIABLE, CONST_INT, SPECIAL_INPUT };
     struct TargetCase {
         Target target;
         Operator op;
@@ -256,6 +256,8 @@ TEST_F(SemanticsTest, OnlyWritableVariablesCanBeModified) {
         {REPEATED_SWIZZLE, OP_ASSIGN, false},      {ELEMENT, OP_ASSIGN, true},
         {PARENTHESES, OP_ASSIGN, true},            {SUM, OP_ASSIGN, false},
         {CALL, OP_ASSIGN, false},                  {PLACEHOLDER, OP_ASSIGN, false},
+        // What the engine knows of the vertex is read, never written.
+        {SPECIAL_INPUT, OP_ASSIGN, false},         {SPECIAL_INPUT, OP_POST_INCREMENT, false},
     };
     for (const TargetCase& c : cases) {
         Begin(VERTEX_SHADER);
@@ -281,11 +283,12 @@ TEST_F(SemanticsTest, OnlyWritableVariablesCanBeModified) {
         case PLACEHOLDER: target = semantics.placeholder; break;
         case INT_VARIABLE: target = Variable("n", T("i")); break;
         case CONST_INT: target = Variable("n", Const(T("i"))); break;
+        case SPECIAL_INPUT: target = Select(semantics.GetSymbolNode("input", kAt), "instance_id"); break;
         }
         ASSERT_EQ(Log(), "") << "case " << c.target;
         bool unary = c.op >= OP_POST_DECREMENT && c.op <= OP_PRE_INCREMENT;
         bool int_value = c.target == LITERAL || c.target == INT_VARIABLE || c.target == CONST_INT ||
-                         c.target == PLACEHOLDER;
+                         c.target == PLACEHOLDER || c.target == SPECIAL_INPUT;
         ParserNode* value = unary ? nullptr : int_value ? static_cast<ParserNode*>(Int("1"))
                                                         : static_cast<ParserNode*>(Variable("value", T("f4")));
         OperatorNode* node = Apply(c.op, target, value);

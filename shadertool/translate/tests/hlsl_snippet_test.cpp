@@ -368,6 +368,9 @@ TEST(HLSLSnippets, RefuseIdsTheStageStructuresCannotHold) {
          "\tfloat4 GL_ES : COLOR0;\n"},
         {"ordinary ids", "points", "GL_ES", "a__b", kAllHLSL, kPixel,
          "\toutput.a__b = input.GL_ES;\n"},
+        // A word is refused whole, not an id that only begins one.
+        {"ids that begin a word", nullptr, "C", "pi", kAllHLSL, kVertex, "\tfloat4 C : COLOR0;\n"},
+        {"ids that begin a word", nullptr, "C", "pi", kAllHLSL, kPixel, "\toutput.pi = input.C;\n"},
     };
     for (const Case& c : cases) {
         const char* input = c.input ? c.input : "position";
@@ -894,6 +897,9 @@ TEST(HLSLSnippets, KeepTheSignOfFloatsAFloat) {
     const Snippet cases[] = {
         {"scalar", kAllHLSL, kVertex, "float s = sign(input.position.x) / 2.0;", "float s = float(sign(input.position.x)) / 2.0f;"},
         {"vector", kAllHLSL, kVertex, "float3 s = sign(input.position.xyz) * 0.5;", "float3 s = float3(sign(input.position.xyz)) * 0.5f;"},
+        // A float's normalize() is its sign.
+        {"normalize of a float", kAllHLSL, kVertex, "float s = normalize(input.position.x) / 2.0;",
+         "float s = float(sign(input.position.x)) / 2.0f;"},
     };
     CHECK_SNIPPETS(cases);
 }

@@ -379,10 +379,11 @@ TEST_F(CommandLineTest, LinkedFoldersAreSearchedAndAnUnreachableLinkIsNamed) {
 // An XML file named as the input that the tool cannot look up (closed to
 // it, or behind a link it cannot follow) is the file that was named: its
 // reading fails as that of any file that cannot be read, not as the
-// listing of a folder (once it was called a listing).
+// listing of a folder (once it was called a listing). A folder there is
+// still a folder that cannot be listed, not a file without the name.
 TEST_F(CommandLineTest, AnXMLFileThatCannotBeLookedUpIsNamedAsAFile) {
     const std::string quad = std::string(previous_) + "/tests/data/shader-tool/good/quad.xml";
-    ASSERT_EQ(std::system(("mkdir -p t hid && cp '" + quad + "' hid/in.xml").c_str()), 0);
+    ASSERT_EQ(std::system(("mkdir -p t hid/in && cp '" + quad + "' hid/in.xml").c_str()), 0);
     ASSERT_EQ(symlink("../hid/in.xml", "t/link.xml"), 0);
     ASSERT_EQ(symlink("self.xml", "t/self.xml"), 0);
     BoundByPermissions bound;
@@ -400,6 +401,11 @@ TEST_F(CommandLineTest, AnXMLFileThatCannotBeLookedUpIsNamedAsAFile) {
         EXPECT_NE(output.find("0 of 1 Shader XML(s) were translated successfully."), std::string::npos) << output;
         EXPECT_EQ(output.find("Cannot list"), std::string::npos) << output;
     }
+    int folderExitCode = -1;
+    EXPECT_EQ(Run({"-t", "GLSL21", "-o", "out", "hid/in"}, &folderExitCode),
+              kBanner + "Cannot list 'hid/in': Permission denied.\n" +
+                  "Path 'hid/in' is not a directory or does not contain Shader XML files.\n\n" + Usage());
+    EXPECT_EQ(folderExitCode, 1);
     ASSERT_EQ(chmod("hid", 0777), 0);
     // One that is not there is no file, whatever its name: as before.
     ASSERT_EQ(symlink("nowhere.xml", "t/broken.xml"), 0);

@@ -27,8 +27,10 @@
 // many ids as their arrays hold. Besides the words of the lists, the names
 // the targets' compilers define as macros are asked in every role.
 //
-// Usage: shader_names [--keep]. --keep leaves the Shader XMLs in the
-// scratch folder it names. The exit code is 0 only when every word passes.
+// Usage: shader_names [--keep] [TARGET ...]. The targets are named as the
+// tool names one (ESSL20, ..., PSSL), each checked on its own; without a
+// name every target is. --keep leaves the Shader XMLs in the scratch folder
+// it names. The exit code is 0 only when every word passes.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -888,12 +890,28 @@ int CheckRole(draw::Device& device, Scratch& scratch, const TargetRun& run, cons
 
 }  // namespace
 
+// The bit of a single target's name; 0 for anything else.
+static int SingleTargetNamed(const char* name) {
+    for (const TargetDescription& description : kTargets)
+        if (strcmp(name, description.name) == 0) return description.bit;
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    bool keep = argc == 2 && strcmp(argv[1], "--keep") == 0;
-    if (argc > 2 || (argc == 2 && !keep)) {
-        fputs("Usage: shader_names [--keep]\n", stderr);
-        return 2;
+    bool keep = false;
+    int targets = 0;
+    for (int i = 1; i < argc; ++i) {
+        int target = SingleTargetNamed(argv[i]);
+        if (strcmp(argv[i], "--keep") == 0) {
+            keep = true;
+        } else if (target) {
+            targets |= target;
+        } else {
+            fputs("Usage: shader_names [--keep] [TARGET ...]\n", stderr);
+            return 2;
+        }
     }
+    if (targets == 0) targets = ALL_TARGETS;
     std::string missing = draw::FindHLSLConverters();
     std::unique_ptr<draw::Device> device = missing.empty() ? draw::Device::Open(&missing) : nullptr;
     if (!device) {
@@ -909,8 +927,10 @@ int main(int argc, char** argv) {
     Scratch scratch;
     scratch.folder = pattern;
     std::vector<std::string> words = AllWords();
-    int failures = 0;
+    int failures = 0, checked = 0;
     for (const TargetDescription& description : kTargets) {
+        if (!(targets & description.bit)) continue;
+        ++checked;
         TargetRun run;
         std::string problem;
         if (!PrepareTarget(scratch, description.bit, &run, &problem)) {
@@ -922,7 +942,7 @@ int main(int argc, char** argv) {
         failures += CheckIds(*device, scratch, description.bit, words);
     }
     printf("%zu words, %zu roles and %d kinds of id, %d targets: %d failures\n", words.size(),
-           sizeof kRoles / sizeof kRoles[0], static_cast<int>(kIdKindCount), kTargetCount, failures);
+           sizeof kRoles / sizeof kRoles[0], static_cast<int>(kIdKindCount), checked, failures);
     if (keep || failures)
         printf("the Shader XMLs are kept in %s\n", scratch.folder.c_str());
     else
