@@ -261,7 +261,7 @@ TEST_F(DriverTest, CapabilityErrorsStopTheFileBeforeAnythingIsWritten) {
 }
 
 // Two outputs are already several; beyond its render targets (eight, four
-// on Direct3D 9) no target's texts would link.
+// on Direct3D 9 and OpenGL ES 3.0) no target's texts would link.
 TEST_F(DriverTest, PixelOutputsAreCountedAgainstEachTargetsRenderTargets) {
     Start(ESSL20 | GLSL21 | GLSL31 | ESSL30 | HLSL9 | HLSL11 | PSSL);
     std::string minimal = ReadWhole(std::string(kData) + "minimal.xml");
@@ -278,9 +278,11 @@ TEST_F(DriverTest, PixelOutputsAreCountedAgainstEachTargetsRenderTargets) {
         {2, ESSL20, "target 'ESSL20' does not support multiple pixel outputs."},
         {2, GLSL21, "target 'GLSL21' does not support multiple pixel outputs."},
         {2, GLSL31, nullptr},
-        {8, GLSL31 | ESSL30 | HLSL11 | PSSL, nullptr},
+        {8, GLSL31 | HLSL11 | PSSL, nullptr},
         {9, GLSL31, "target 'GLSL31' supports at most 8 pixel outputs, the file has 9."},
-        {9, ESSL30, "target 'ESSL30' supports at most 8 pixel outputs, the file has 9."},
+        {4, ESSL30 | HLSL9, nullptr},
+        {5, ESSL30, "target 'ESSL30' supports at most 4 pixel outputs, the file has 5."},
+        {8, ESSL30, "target 'ESSL30' supports at most 4 pixel outputs, the file has 8."},
         {9, HLSL11, "target 'HLSL11' supports at most 8 pixel outputs, the file has 9."},
         {10, PSSL, "target 'PSSL' supports at most 8 pixel outputs, the file has 10."},
         {9, GLSL21, "target 'GLSL21' does not support multiple pixel outputs."},

@@ -548,8 +548,8 @@ GuideText MakeGuideText() {
          "(the same type and count), or give the two their own ids. The HLSL family and PSSL take the file.",
          Probe().VertexConstants("<node id=\"wind\" type=\"FLOAT4\"/>").PixelConstants("$")},
         {"(nine nodes in `pixel_output`)", GLSL31_ONLY,
-         "A target binds at most eight pixel outputs, HLSL9 four; ESSL20 and GLSL21 one (\"does not support "
-         "multiple pixel outputs.\"). The message gives the target's limit and the file's number.",
+         "A target binds at most eight pixel outputs, HLSL9 and ESSL30 four; ESSL20 and GLSL21 one (\"does not "
+         "support multiple pixel outputs.\"). The message gives the target's limit and the file's number.",
          Probe().PixelOutput("<node id=\"c0\"/><node id=\"c1\"/><node id=\"c2\"/><node id=\"c3\"/>"
                              "<node id=\"c4\"/><node id=\"c5\"/><node id=\"c6\"/><node id=\"c7\"/>"
                              "<node id=\"c8\"/>")},

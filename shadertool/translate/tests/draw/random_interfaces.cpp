@@ -214,7 +214,7 @@ struct TargetRules {
     bool int_outputs, bool_outputs;  // vertex outputs of those types
 };
 const TargetRules kTargetRules[] = {
-    {ESSL20, 1, false, false, false}, {ESSL30, 8, true, true, false}, {GLSL21, 1, true, false, false},
+    {ESSL20, 1, false, false, false}, {ESSL30, 4, true, true, false}, {GLSL21, 1, true, false, false},
     {GLSL31, 8, true, true, false},   {HLSL9, 4, true, true, true},   {HLSL11, 8, true, true, true},
     {PSSL, 8, true, true, true},
 };
@@ -605,7 +605,8 @@ void InterfaceGenerator::ChooseTextures(RandomInterface* file) {
 }
 
 void InterfaceGenerator::ChoosePixelOutputs(RandomInterface* file, int word_percent) {
-    // Up to ten: HLSL9 binds four, the others that take several eight.
+    // Up to ten: HLSL9 and ESSL30 bind four, the others that take several
+    // eight.
     int count = Chance(40) ? 1 : Chance(70) ? 2 + Below(3) : Chance(65) ? 5 + Below(4) : 9 + Below(2);
     std::vector<std::string> taken;
     for (int i = 0; i < count; ++i) {

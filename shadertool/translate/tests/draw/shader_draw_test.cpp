@@ -1053,8 +1053,9 @@ TEST(RandomInterfaces, ReachEveryPartOfAnInterfaceAndEveryRefusal) {
     EXPECT_GT(reach.word_ids, 0);
     EXPECT_GT(reach.plain_ids, 0);
     EXPECT_GT(reach.matrix_before_its_semantic, 0);
-    for (const char* words : {"does not support multiple pixel outputs.", "does not support 3D textures.",
-                              "of type 'int", "of type 'bool' is not supported.", "id starts with an underscore.",
+    for (const char* words : {"does not support multiple pixel outputs.", "supports at most 4 pixel outputs",
+                              "supports at most 8 pixel outputs", "does not support 3D textures.", "of type 'int",
+                              "of type 'bool' is not supported.", "id starts with an underscore.",
                               "vertex input format is invalid.", "vertex input '", "vertex output '", "pixel output '"})
         EXPECT_NE(refusals.find(words), std::string::npos) << "no file is refused with \"" << words << "\"";
     for (int t = 0; t < kTargetCount; ++t) EXPECT_GE(drawn[static_cast<size_t>(t)], 10) << kTargets[t].name;
