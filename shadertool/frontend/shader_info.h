@@ -171,7 +171,6 @@ const SpecialInput* FindSpecialInput(ShaderType stage, const char* name);
 
 struct Capabilities {
     bool multiple_pixel_outputs = false;
-    int pixel_outputs = 1;  // the most the target binds
     bool textures_3d = false;
 };
 

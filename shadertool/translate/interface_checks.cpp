@@ -101,6 +101,17 @@ nString DeclarationOf(const Type& type) {
     return nString::Format("%s with count %i", word, type.array_size);
 }
 
+// Beyond its render targets the texts of no pair would link. A target that
+// binds one refuses several in every mode, translated or not (the driver's
+// capabilities).
+bool CheckPixelOutputCount(const ShaderInfo& info, const TargetDescription& target, Log& log) {
+    int count = info.pixel_output.count;
+    if (!target.multiple_pixel_outputs || count <= target.pixel_outputs) return true;
+    log.AddError("target '%s' supports at most %i pixel outputs, the file has %i.", target.name, target.pixel_outputs,
+                 count);
+    return false;
+}
+
 // Each pixel constant that a vertex constant of its id declares otherwise,
 // with the index of that vertex constant.
 struct ConstantPair {
@@ -152,6 +163,7 @@ bool CheckInterface(const ShaderInfo& info, int targets, Log& log) {
     nArray<ConstantPair> pairs = ConstantsDeclaredOtherwise(info);
     for (const TargetDescription& target : kTargets) {
         if (!(targets & target.bit)) continue;
+        if (!CheckPixelOutputCount(info, target, log)) passed = false;
         if (!CheckIdsForTarget(ids, target.bit, log)) passed = false;
         if (!CheckSharedConstants(info, pairs, target.bit, log)) passed = false;
     }

@@ -899,6 +899,66 @@ TEST_F(DriverTest, ListingDefinitionsTranslatesNothing) {
     }
 }
 
+// Preprocessing and listing the definitions write no text that declares
+// the interface, and ask nothing of it: only whether a target takes
+// several pixel outputs, or 3D textures, at all. A translation of the same
+// files refuses them.
+TEST_F(DriverTest, PreprocessingAndListingDefinitionsAskNothingOfTheInterface) {
+    Start(ESSL20 | ESSL30 | HLSL9);
+    struct Case {
+        const char* name;
+        Interface file;
+        int targets;
+        const char* refusal;  // of a translation
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* name, int targets, const char* refusal, auto change) {
+        Case c{name, Interface(), targets, refusal};
+        change(c.file);
+        cases.push_back(c);
+    };
+    add("a vertex output HLSL9 cannot write", HLSL9, "vertex output 'point' is not supported on target 'HLSL9'.",
+        [](Interface& f) {
+            f.vertex_output += "<node id=\"point\" type=\"FLOAT2\"/>";
+            f.vertex_code += " output.point = input.uv;";
+        });
+    add("five pixel outputs", ESSL30 | HLSL9, "target 'ESSL30' supports at most 4 pixel outputs, the file has 5.",
+        [](Interface& f) {
+            f.pixel_output += "<node id=\"a\"/><node id=\"b\"/><node id=\"c\"/><node id=\"d\"/>";
+            f.pixel_code += " output.a = float4(0.5); output.b = output.a; output.c = output.a; output.d = output.a;";
+        });
+    for (const Case& c : cases) {
+        std::ofstream(temp + "/interface.xml") << ShaderXML(c.file);
+        TranslatorDriver::Options preprocess = Options(c.targets, temp + "/");
+        preprocess.preprocess_only = true;
+        std::string log = Run("interface.xml", preprocess, true, temp + "/");
+        EXPECT_EQ(Count(log, "Error: "), 0) << c.name << "\n" << log;
+        for (const char* target : {"ESSL30", "HLSL9"}) {
+            bool asked = (GetShaderTargetsFromString(target) & c.targets) != 0;
+            EXPECT_EQ(Exists(out + target + "/interface.vertex"), asked) << c.name << " " << target;
+            std::remove((out + target + "/interface.vertex").c_str());
+        }
+        TranslatorDriver::Options list = Options(c.targets, temp + "/");
+        list.list_definitions = true;
+        log = Run("interface.xml", list, true, temp + "/");
+        EXPECT_EQ(Count(log, "Error: "), 0) << c.name << "\n" << log;
+        log = Run("interface.xml", Options(c.targets, temp + "/"), false, temp + "/");
+        EXPECT_NE(log.find("Error: " + std::string(c.refusal) + "\n"), std::string::npos) << c.name << "\n" << log;
+    }
+    // A target of one pixel output refuses two in every mode.
+    Interface two;
+    two.pixel_output += "<node id=\"a\"/>";
+    two.pixel_code += " output.a = float4(0.5);";
+    std::ofstream(temp + "/interface.xml") << ShaderXML(two);
+    for (bool list : {false, true}) {
+        TranslatorDriver::Options options = Options(ESSL20, temp + "/");
+        (list ? options.list_definitions : options.preprocess_only) = true;
+        std::string log = Run("interface.xml", options, false, temp + "/");
+        EXPECT_NE(log.find("Error: target 'ESSL20' does not support multiple pixel outputs.\n"), std::string::npos)
+            << log;
+    }
+}
+
 // A refused -d definition is logged as an error while the preprocessor
 // itself succeeds; the file must fail all the same.
 TEST_F(DriverTest, APreprocessorErrorFailsTheSourceEvenWhenItsResultIsTrue) {
