@@ -82,6 +82,13 @@ bool CheckIdsForTarget(const nArray<InterfaceId>& ids, int target, Log& log) {
     return passed;
 }
 
+// The clip position has four components on every target: the GL family
+// writes the output to gl_Position, the HLSL family and PSSL declare it
+// with their position semantic, where Direct3D reads four.
+bool IsPosition(const Type& type) {
+    return type.basic_type == TYPE_FLOAT && type.vector_size == 4 && type.matrix_size == 0 && type.array_size == 0;
+}
+
 bool DeclaredAlike(const Type& a, const Type& b) {
     return a.basic_type == b.basic_type && a.vector_size == b.vector_size && a.matrix_size == b.matrix_size &&
            a.array_size == b.array_size;
@@ -99,6 +106,38 @@ nString DeclarationOf(const Type& type) {
     }
     if (type.array_size == 0) return nString(word);
     return nString::Format("%s with count %i", word, type.array_size);
+}
+
+bool CheckPositionType(const ShaderInfo& info, Log& log) {
+    bool passed = true;
+    for (int i = 0; i < info.vertex_output.count; ++i) {
+        const ShaderVertexOutputVariable& output = info.vertex_output[i];
+        if (output.semantic != OUTPUT_POSITION || IsPosition(output.type)) continue;
+        log.AddError("vertex output '%s' of semantic 'POSITION' is %s: the position is a FLOAT4 on every target.",
+                     output.id.c_str(), DeclarationOf(output.type).c_str());
+        passed = false;
+    }
+    return passed;
+}
+
+bool TakesVertexOutputType(const TargetDescription& target, const Type& type) {
+    if (type.basic_type == TYPE_INT) return target.int_outputs;
+    if (type.basic_type == TYPE_BOOL) return target.bool_outputs;
+    return true;
+}
+
+// What the target's varyings or registers hand on from stage to stage. The
+// POSITION output has a rule of its own, for every target.
+bool CheckVertexOutputTypes(const ShaderInfo& info, const TargetDescription& target, Log& log) {
+    bool passed = true;
+    for (int i = 0; i < info.vertex_output.count; ++i) {
+        const ShaderVertexOutputVariable& output = info.vertex_output[i];
+        if (output.semantic == OUTPUT_POSITION || TakesVertexOutputType(target, output.type)) continue;
+        log.AddError("vertex output '%s' of type '%s' is not supported on target '%s'.", output.id.c_str(),
+                     GetTypeName(output.type, false).c_str(), target.name);
+        passed = false;
+    }
+    return passed;
 }
 
 // Beyond its render targets the texts of no pair would link. A target that
@@ -160,11 +199,13 @@ bool CheckInterface(const ShaderInfo& info, int targets, Log& log) {
         ids[i].refused = IsRefusedForEveryTarget(ids[i], log);
         if (ids[i].refused) passed = false;
     }
+    if (!CheckPositionType(info, log)) passed = false;
     nArray<ConstantPair> pairs = ConstantsDeclaredOtherwise(info);
     for (const TargetDescription& target : kTargets) {
         if (!(targets & target.bit)) continue;
         if (!CheckPixelOutputCount(info, target, log)) passed = false;
         if (!CheckIdsForTarget(ids, target.bit, log)) passed = false;
+        if (!CheckVertexOutputTypes(info, target, log)) passed = false;
         if (!CheckSharedConstants(info, pairs, target.bit, log)) passed = false;
     }
     return passed;

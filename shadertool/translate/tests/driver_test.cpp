@@ -346,9 +346,10 @@ std::string ErrorLines(const std::string& log) {
     return errors;
 }
 
-// The ids of the interface are checked against each other and against the
-// language before any code is read: a refusal names the id, and the code,
-// which may read it, adds no "syntax error" of its own.
+// The interface is checked against itself, the language and the targets
+// before any code is read: a refusal names the id, and the code, which may
+// read it, adds no "syntax error" of its own. A rule of every target is
+// told once, the others once for each target.
 TEST_F(DriverTest, TheInterfaceIsCheckedAsOneWhole) {
     const int all = ESSL20 | ESSL30 | GLSL21 | GLSL31 | HLSL9 | HLSL11 | PSSL;
     Start(all);
@@ -356,7 +357,7 @@ TEST_F(DriverTest, TheInterfaceIsCheckedAsOneWhole) {
         const char* name;
         Interface file;
         int targets;
-        const char* errors;  // every error line of the log, in order; "" where the file is translated
+        std::string errors;  // every error line of the log, in order; "" where the file is translated
     };
     std::vector<Case> cases;
     auto add = [&](const char* name, int targets, const char* errors, auto change) {
@@ -450,6 +451,32 @@ TEST_F(DriverTest, TheInterfaceIsCheckedAsOneWhole) {
         f.vertex_constants = "<node id=\"wind\" type=\"FLOAT4\"/><node id=\"lights\" type=\"FLOAT4\" count=\"2\"/>";
         f.pixel_constants = "<node id=\"wind\" type=\"FLOAT4X4\"/><node id=\"lights\" type=\"FLOAT4\" count=\"3\"/>";
     });
+    // The clip position has four components on every target: any other type
+    // is refused once, not again for the targets that refuse its type too.
+    for (const char* type : {"FLOAT3", "FLOAT2", "FLOAT", "FLOAT3X3", "FLOAT4X4", "INT4", "BOOL"}) {
+        std::string errors = std::string("vertex output 'position' of semantic 'POSITION' is ") + type +
+                             ": the position is a FLOAT4 on every target.\n";
+        cases.push_back(Case{"a POSITION output of another type", Interface(), all, errors});
+        cases.back().file.vertex_output = "<node id=\"position\" type=\"" + std::string(type) + "\" semantic=\"POSITION\"/>";
+    }
+    add("vertex outputs of types a target does not hand on", all,
+        "vertex output 'n' of type 'int' is not supported on target 'ESSL20'.\n"
+        "vertex output 'flag' of type 'bool' is not supported on target 'ESSL20'.\n"
+        "vertex output 'flag' of type 'bool' is not supported on target 'ESSL30'.\n"
+        "vertex output 'n' of type 'int' is not supported on target 'GLSL21'.\n"
+        "vertex output 'flag' of type 'bool' is not supported on target 'GLSL21'.\n"
+        "vertex output 'flag' of type 'bool' is not supported on target 'GLSL31'.\n",
+        [](Interface& f) {
+            f.vertex_output += "<node id=\"n\" type=\"INT\" semantic=\"TEXTURE_COORDINATE\"/>"
+                               "<node id=\"flag\" type=\"BOOL\"/>";
+            f.vertex_code += " output.n = 1; output.flag = true;";
+            f.pixel_code = "output.color = input.flag ? float4(float(input.n)) : float4(0.5);";
+        });
+    add("the HLSL family hands on both", HLSL9 | HLSL11 | PSSL, "", [](Interface& f) {
+        f.vertex_output += "<node id=\"n\" type=\"INT\" semantic=\"TEXTURE_COORDINATE\"/><node id=\"flag\" type=\"BOOL\"/>";
+        f.vertex_code += " output.n = 1; output.flag = true;";
+        f.pixel_code = "output.color = input.flag ? float4(float(input.n)) : float4(0.5);";
+    });
     add("one id for a constant, a texture and an output, and alike constants", all, "", [](Interface& f) {
         f.vertex_constants = "<node id=\"c\" type=\"FLOAT4\" count=\"2\"/>";
         f.pixel_constants = "<node id=\"c\" type=\"FLOAT4\" count=\"2\"/>";
@@ -460,7 +487,7 @@ TEST_F(DriverTest, TheInterfaceIsCheckedAsOneWhole) {
     });
     for (const Case& c : cases) {
         std::ofstream(temp + "/interface.xml") << ShaderXML(c.file);
-        bool translated = *c.errors == '\0';
+        bool translated = c.errors.empty();
         std::string log = Run("interface.xml", Options(c.targets, temp + "/"), translated, temp + "/");
         EXPECT_EQ(ErrorLines(log), c.errors) << c.name << "\n" << log;
         if (translated) {
@@ -926,6 +953,12 @@ TEST_F(DriverTest, PreprocessingAndListingDefinitionsAskNothingOfTheInterface) {
         [](Interface& f) {
             f.pixel_output += "<node id=\"a\"/><node id=\"b\"/><node id=\"c\"/><node id=\"d\"/>";
             f.pixel_code += " output.a = float4(0.5); output.b = output.a; output.c = output.a; output.d = output.a;";
+        });
+    add("a position of three components", ESSL30,
+        "vertex output 'position' of semantic 'POSITION' is FLOAT3: the position is a FLOAT4 on every target.",
+        [](Interface& f) {
+            f.vertex_output = "<node id=\"position\" type=\"FLOAT3\" semantic=\"POSITION\"/>";
+            f.vertex_code = "output.position = input.position.xyz;";
         });
     for (const Case& c : cases) {
         std::ofstream(temp + "/interface.xml") << ShaderXML(c.file);

@@ -475,6 +475,13 @@ GuideText MakeGuideText() {
          Probe()
              .VertexOutput("$<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>")
              .VertexCode("void main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n}\n")},
+        {"<node id=\"position\" type=\"FLOAT3\" semantic=\"POSITION\"/>", 0,
+         "The `POSITION` output is the clip-space position, of four components on every target: declare it "
+         "`FLOAT4` and write its `w` too (`float4(p, 1.0)` for a point `p`). The message gives the type the file "
+         "declares.",
+         Probe()
+             .VertexOutput("$<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>")
+             .VertexCode("void main()\n{\n    output.position = input.position.xyz;\n    output.uv = input.uv;\n}\n")},
         {"float fade(float x) { return x > 0.1 ? fade(x * 0.5) : x; }", 0,
          "A function calls itself, here directly; a cycle through other functions is refused the same way, at "
          "the call that closes it. No target runs recursion: write a loop.",
@@ -509,7 +516,8 @@ GuideText MakeGuideText() {
          "The message names the operator, at its place.",
          Probe().PixelCode("int count = 0;\n$\nvoid main()\n{\n    output.color = float4(float(next));\n}\n")},
         {"<node id=\"n\" type=\"INT\" semantic=\"TEXTURE_COORDINATE\"/>", GLSL21_ONLY,
-         "GLSL21 and ESSL20 hand on floats only: hand on a float and turn it back with `int()`.",
+         "GLSL21 and ESSL20 hand on floats only: hand on a float and turn it back with `int()`. A `BOOL` output "
+         "is refused the same way on every GL target.",
          Probe()
              .VertexOutput("<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>"
                            "<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>$")
