@@ -25,6 +25,9 @@ struct InterfaceId {
     // The stage whose "input" holds the id beside that stage's special
     // inputs, or UNKNOWN_SHADER.
     ShaderType read_in;
+    // A vertex or pixel constant, which the code of a file of revision 2
+    // names as it stands, as a variable of its own.
+    bool constant;
     // Refused whatever the target: not asked again for each.
     bool refused;
     // What makes an id a name is the same for every target: asked once.
@@ -33,10 +36,11 @@ struct InterfaceId {
 };
 
 template <class Variable>
-void AddIds(nArray<InterfaceId>& ids, const nArray<Variable>& list, const char* kind, bool bare, ShaderType read_in) {
+void AddIds(nArray<InterfaceId>& ids, const nArray<Variable>& list, const char* kind, bool bare, ShaderType read_in,
+            bool constant = false) {
     for (int i = 0; i < list.count; ++i) {
         const char* id = list[i].id.c_str();
-        ids.InsertLast(InterfaceId{kind, id, bare, read_in, false, IsWritableId(id), strlen(id)});
+        ids.InsertLast(InterfaceId{kind, id, bare, read_in, constant, false, IsWritableId(id), strlen(id)});
     }
 }
 
@@ -44,21 +48,34 @@ void AddIds(nArray<InterfaceId>& ids, const nArray<Variable>& list, const char* 
 nArray<InterfaceId> CollectIds(const ShaderInfo& info) {
     nArray<InterfaceId> ids;
     AddIds(ids, info.vertex_input, "vertex input", true, VERTEX_SHADER);
-    AddIds(ids, info.vertex_constants, "shader constant", false, UNKNOWN_SHADER);
+    AddIds(ids, info.vertex_constants, "shader constant", false, UNKNOWN_SHADER, true);
     AddIds(ids, info.vertex_output, "vertex output", true, PIXEL_SHADER);
-    AddIds(ids, info.pixel_constants, "shader constant", false, UNKNOWN_SHADER);
+    AddIds(ids, info.pixel_constants, "shader constant", false, UNKNOWN_SHADER, true);
     AddIds(ids, info.pixel_textures, "pixel texture", false, UNKNOWN_SHADER);
     AddIds(ids, info.pixel_output, "pixel output", true, UNKNOWN_SHADER);
     return ids;
 }
 
-// The code reads every id after a "." (or, in files of version 2.2 and
-// before, a constant as a name of its own), where a word of ZKSL cannot
-// stand; and a special input takes the place of an input of its name in
-// its stage, so that the code could never reach the file's.
-bool IsRefusedForEveryTarget(const InterfaceId& id, Log& log) {
+bool IsBuiltInVariableName(const char* name) {
+    for (const char* built_in : kBuiltInVariableNames)
+        if (strcmp(name, built_in) == 0) return true;
+    return false;
+}
+
+// The code reads every id after a "." (or, in files of revision 2, a
+// constant as a name of its own), where a word of ZKSL cannot stand; a
+// constant named as it stands would hide the stage's `input`, `output` or
+// `texture`; and a special input takes the place of an input of its name
+// in its stage, so that the code could never reach the file's.
+bool IsRefusedForEveryTarget(const InterfaceId& id, unsigned int version, Log& log) {
     if (Tokenizer::ZKSLKeywords().Find(id.id)) {
         log.AddError("%s '%s' is a word of ZKSL, which the code cannot name.", id.kind, id.id);
+        return true;
+    }
+    if (id.constant && version <= kLastVersionWithConstantVariables && IsBuiltInVariableName(id.id)) {
+        log.AddError("%s '%s' has a name that ZKSL keeps (input, output, texture), which a revision 2 file, whose "
+                     "code names its constants as they stand, cannot give a constant.",
+                     id.kind, id.id);
         return true;
     }
     const SpecialInput* special = id.read_in == UNKNOWN_SHADER ? nullptr : FindSpecialInput(id.read_in, id.id);
@@ -196,7 +213,7 @@ bool CheckInterface(const ShaderInfo& info, int targets, Log& log) {
     bool passed = true;
     nArray<InterfaceId> ids = CollectIds(info);
     for (int i = 0; i < ids.count; ++i) {
-        ids[i].refused = IsRefusedForEveryTarget(ids[i], log);
+        ids[i].refused = IsRefusedForEveryTarget(ids[i], info.version, log);
         if (ids[i].refused) passed = false;
     }
     if (!CheckPositionType(info, log)) passed = false;

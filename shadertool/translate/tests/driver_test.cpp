@@ -313,6 +313,7 @@ TEST_F(DriverTest, PixelOutputsAreCountedAgainstEachTargetsRenderTargets) {
 // A Shader XML's interface, by array: each holds the nodes as the file
 // writes them.
 struct Interface {
+    std::string revision = "3";
     std::string vertex_input = "<node id=\"position\" semantic=\"POSITION\"/><node id=\"color\" semantic=\"COLOR\"/>"
                                "<node id=\"uv\" semantic=\"TEXTURE_COORDINATE_0\"/>";
     std::string vertex_constants;
@@ -329,7 +330,8 @@ std::string ShaderXML(const Interface& file) {
         return nodes.empty() ? std::string() : "<array id=\"" + std::string(id) + "\">" + nodes + "</array>\n";
     };
     return "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<root>\n"
-           "<array id=\"info\"><node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"3\"/></array>\n" +
+           "<array id=\"info\"><node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"" + file.revision +
+           "\"/></array>\n" +
            array("vertex_input", file.vertex_input) + array("vertex_constants", file.vertex_constants) +
            array("vertex_output", file.vertex_output) + array("pixel_constants", file.pixel_constants) +
            array("pixel_textures", file.pixel_textures) + array("pixel_output", file.pixel_output) +
@@ -476,6 +478,26 @@ TEST_F(DriverTest, TheInterfaceIsCheckedAsOneWhole) {
         f.vertex_output += "<node id=\"n\" type=\"INT\" semantic=\"TEXTURE_COORDINATE\"/><node id=\"flag\" type=\"BOOL\"/>";
         f.vertex_code += " output.n = 1; output.flag = true;";
         f.pixel_code = "output.color = input.flag ? float4(float(input.n)) : float4(0.5);";
+    });
+    // A file of revision 2 names its constants as they stand, where ZKSL's
+    // own `input`, `output` and `texture` stand too.
+    add("constants of revision 2 named like ZKSL's own", all,
+        "shader constant 'input' has a name that ZKSL keeps (input, output, texture), which a revision 2 file, whose "
+        "code names its constants as they stand, cannot give a constant.\n"
+        "shader constant 'output' has a name that ZKSL keeps (input, output, texture), which a revision 2 file, whose "
+        "code names its constants as they stand, cannot give a constant.\n"
+        "shader constant 'texture' has a name that ZKSL keeps (input, output, texture), which a revision 2 file, whose "
+        "code names its constants as they stand, cannot give a constant.\n",
+        [](Interface& f) {
+            f.revision = "2";
+            f.vertex_constants = "<node id=\"input\" type=\"FLOAT4\"/><node id=\"tint\" type=\"FLOAT4\"/>";
+            f.pixel_constants = "<node id=\"output\" type=\"FLOAT4\"/><node id=\"texture\" type=\"FLOAT4\"/>";
+        });
+    add("and of revision 3, members of constants", all, "", [](Interface& f) {
+        f.vertex_constants = "<node id=\"input\" type=\"FLOAT4\"/>";
+        f.pixel_constants = "<node id=\"output\" type=\"FLOAT4\"/><node id=\"texture\" type=\"FLOAT4\"/>";
+        f.vertex_code = "output.position = input.position + constants.input;";
+        f.pixel_code = "output.color = constants.output + constants.texture;";
     });
     add("one id for a constant, a texture and an output, and alike constants", all, "", [](Interface& f) {
         f.vertex_constants = "<node id=\"c\" type=\"FLOAT4\" count=\"2\"/>";

@@ -550,6 +550,11 @@ GuideText MakeGuideText() {
                            "<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>$")
              .VertexCode("void main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n"
                          "    output.face_direction = 0.5;\n}\n")},
+        {"<node id=\"texture\" type=\"FLOAT4\"/>", 0,
+         "Here in a revision 2 file, whose code names its constants as they stand (`tint` for `constants.tint`), "
+         "beside ZKSL's own `input`, `output` and `texture`: choose another id, or write revision 3, whose "
+         "constants are members of `constants` (see [Ids](#ids)).",
+         Probe().Info("<node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"2\"/>").PixelConstants("$")},
         {"<node id=\"wind\" type=\"FLOAT4X4\"/>", GLSL31_ONLY,
          "Here among the pixel constants, with a `FLOAT4` `wind` among the vertex constants. On the GL family "
          "both stages make one program with one constant of each name: declare a constant of both stages alike "
