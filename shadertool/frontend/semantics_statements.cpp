@@ -26,8 +26,7 @@ static bool SameType(const Type& a, const Type& b) {
 
 void Semantics::CheckVariableTypeAndName(const Type& type, const char* name, const SourceLocation& name_location) {
     if (IsStructureTextureOrVoid(type)) Error(name_location, "invalid type specifier.");
-    static const char* const kBuiltInVariables[] = {"input", "output", "texture"};
-    for (const char* built_in : kBuiltInVariables)
+    for (const char* built_in : kBuiltInVariableNames)
         if (name && strcmp(name, built_in) == 0)
             Error(name_location, "variable can not have the same name as built-in variable '%s'.", built_in);
 }

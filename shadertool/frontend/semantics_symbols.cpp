@@ -7,8 +7,6 @@
 
 namespace ShaderTool {
 
-static const unsigned int kLastVersionWithConstantVariables = 0x20002;
-
 Semantics::Semantics(Log& message_log, NodeList& node_list, const Tokenizer* source_tokenizer)
     : log(message_log),
       nodes(node_list),

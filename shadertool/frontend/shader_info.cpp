@@ -54,7 +54,6 @@ nArray<Capabilities> GetCapabilities() {
     for (const TargetDescription& target : kTargets) {
         Capabilities entry;
         entry.multiple_pixel_outputs = target.multiple_pixel_outputs;
-        entry.pixel_outputs = target.pixel_outputs;
         entry.textures_3d = target.textures_3d;
         capabilities.InsertLast(entry);
     }

@@ -169,9 +169,16 @@ inline constexpr SpecialInput kSpecialInputs[] = {
 // the name is an ordinary input.
 const SpecialInput* FindSpecialInput(ShaderType stage, const char* name);
 
+// The names ZKSL gives each stage's inputs, outputs and textures, which no
+// variable of the code may take.
+inline constexpr const char* kBuiltInVariableNames[] = {"input", "output", "texture"};
+
+// Files up to this version word name their constants in the code as
+// variables of their own (`tint`); later ones as members of `constants`.
+inline constexpr unsigned int kLastVersionWithConstantVariables = 0x20002;
+
 struct Capabilities {
     bool multiple_pixel_outputs = false;
-    int pixel_outputs = 1;  // the most the target binds
     bool textures_3d = false;
 };
 

@@ -67,11 +67,12 @@ struct TargetDescription {
     int pixel_outputs;  // the most pixel outputs the target binds
     bool multiple_pixel_outputs;
     bool textures_3d;
+    bool int_outputs, bool_outputs;  // vertex outputs of those types it hands on
 };
 
 inline constexpr TargetDescription kTargets[kTargetCount] = {
-#define ZK_TARGET(id, name, family, binary, levels, pixel_outputs, textures_3d) \
-    {id, name, FAMILY_##family, binary, levels, pixel_outputs, pixel_outputs > 1, textures_3d},
+#define ZK_TARGET(id, name, family, binary, levels, pixel_outputs, textures_3d, int_outputs, bool_outputs) \
+    {id, name, FAMILY_##family, binary, levels, pixel_outputs, pixel_outputs > 1, textures_3d, int_outputs, bool_outputs},
 #include "shadertool/frontend/targets.def"
 };
 

@@ -24,21 +24,6 @@ void GLSL21Translator::PreprocessShaderInfo(const ShaderInfo& info) {
         for (int i = 0; i < info.vertex_output.count; ++i)
             if (info.vertex_output[i].semantic == OUTPUT_POSITION) position_output = &info.vertex_output[i];
     }
-    // Checked before the walk, so that the translation fails as a whole.
-    CheckVaryingTypes(info);
-}
-
-bool GLSL21Translator::TakesVertexOutputType(const Type& type) const {
-    return type.basic_type == TYPE_FLOAT || (IsIntegerType(type) && integer_varying_qualifier != nullptr);
-}
-
-void GLSL21Translator::CheckVaryingTypes(const ShaderInfo& info) {
-    for (int i = 0; i < info.vertex_output.count; ++i) {
-        const ShaderVertexOutputVariable& output = info.vertex_output[i];
-        if (TakesVertexOutputType(output.type)) continue;
-        LogError(nString::Format("vertex output '%s' of type '%s' is not supported.", output.id.c_str(),
-                                 ShaderTool::GetTypeName(output.type, false).c_str()));
-    }
 }
 
 void GLSL21Translator::ProcessShaderInfoDeclarations(const ShaderInfo& info) {

@@ -20,8 +20,7 @@ public:
     nString GetTypeName(const Type& type) const override;
     // Puts the "#extension" lines in front of the header.
     void PostProcess() override;
-    // Finds the position input and output and refuses the vertex outputs the
-    // dialect cannot pass between the stages, and the ids it cannot write.
+    // Finds the position input and output.
     void PreprocessShaderInfo(const ShaderInfo& info) override;
     // An array constructor: " = float[]" and the elements in parentheses.
     void ProcessArrayInitializerList(const OperatorNode* node) override;
@@ -50,8 +49,6 @@ public:
     void AddDialectNames() override;
     // saturate() is written as a substituted call.
     bool WritesCallOf(const FunctionNode* overload) const override;
-    // Float types, and int types where the dialect has int varyings.
-    bool TakesVertexOutputType(const Type& type) const override;
 
     // Records an extension the text needs, once; with `warn` the log is told.
     void AddExtension(const char* name, bool warn);
@@ -85,8 +82,6 @@ protected:
     void ProcessPixelTextures(const ShaderInfo& info);
     void ProcessPixelOutput(const ShaderInfo& info);
 
-    // Logs an error for each vertex output this dialect cannot declare.
-    void CheckVaryingTypes(const ShaderInfo& info);
     // A varying declaration with the interpolation qualifier its type needs.
     void DeclareVarying(const char* format, const ShaderVertexOutputVariable& output);
     // The ES dialects take only constant expressions as initialisers of
@@ -120,7 +115,8 @@ protected:
     // The vertex output whose semantic is POSITION: written to gl_Position.
     const ShaderVertexOutputVariable* position_output;
     // Written in front of the declaration of an int varying; null where the
-    // dialect has no int varyings.
+    // dialect has no int varyings (the driver refuses an int output there
+    // before a translator runs).
     const char* integer_varying_qualifier;
     bool constant_global_initializers_required;
 };

@@ -265,7 +265,9 @@ nString HLSL9Translator::AddReciprocalTextureDimensionsConstant(const SymbolNode
     name.AppendFormatted("%i", index);
     // The Shader XML's constants are declared under the same prefix: a
     // constant of this id would be declared a second time under this name,
-    // and the engine would fill one variable with two values.
+    // and the engine would fill one variable with two values. Only the code
+    // shows whether it samples the texture with an offset, so this clash is
+    // found here rather than among the interface's rules.
     const char* constant_id = name.c_str() + strlen("_const_");
     for (int i = 0; pixel_constants && i < pixel_constants->count; ++i)
         if (strcmp((*pixel_constants)[i].id.c_str(), constant_id) == 0)

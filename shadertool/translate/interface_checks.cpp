@@ -25,6 +25,9 @@ struct InterfaceId {
     // The stage whose "input" holds the id beside that stage's special
     // inputs, or UNKNOWN_SHADER.
     ShaderType read_in;
+    // A vertex or pixel constant, which the code of a file of revision 2
+    // names as it stands, as a variable of its own.
+    bool constant;
     // Refused whatever the target: not asked again for each.
     bool refused;
     // What makes an id a name is the same for every target: asked once.
@@ -33,10 +36,11 @@ struct InterfaceId {
 };
 
 template <class Variable>
-void AddIds(nArray<InterfaceId>& ids, const nArray<Variable>& list, const char* kind, bool bare, ShaderType read_in) {
+void AddIds(nArray<InterfaceId>& ids, const nArray<Variable>& list, const char* kind, bool bare, ShaderType read_in,
+            bool constant = false) {
     for (int i = 0; i < list.count; ++i) {
         const char* id = list[i].id.c_str();
-        ids.InsertLast(InterfaceId{kind, id, bare, read_in, false, IsWritableId(id), strlen(id)});
+        ids.InsertLast(InterfaceId{kind, id, bare, read_in, constant, false, IsWritableId(id), strlen(id)});
     }
 }
 
@@ -44,21 +48,34 @@ void AddIds(nArray<InterfaceId>& ids, const nArray<Variable>& list, const char* 
 nArray<InterfaceId> CollectIds(const ShaderInfo& info) {
     nArray<InterfaceId> ids;
     AddIds(ids, info.vertex_input, "vertex input", true, VERTEX_SHADER);
-    AddIds(ids, info.vertex_constants, "shader constant", false, UNKNOWN_SHADER);
+    AddIds(ids, info.vertex_constants, "shader constant", false, UNKNOWN_SHADER, true);
     AddIds(ids, info.vertex_output, "vertex output", true, PIXEL_SHADER);
-    AddIds(ids, info.pixel_constants, "shader constant", false, UNKNOWN_SHADER);
+    AddIds(ids, info.pixel_constants, "shader constant", false, UNKNOWN_SHADER, true);
     AddIds(ids, info.pixel_textures, "pixel texture", false, UNKNOWN_SHADER);
     AddIds(ids, info.pixel_output, "pixel output", true, UNKNOWN_SHADER);
     return ids;
 }
 
-// The code reads every id after a "." (or, in files of version 2.2 and
-// before, a constant as a name of its own), where a word of ZKSL cannot
-// stand; and a special input takes the place of an input of its name in
-// its stage, so that the code could never reach the file's.
-bool IsRefusedForEveryTarget(const InterfaceId& id, Log& log) {
+bool IsBuiltInVariableName(const char* name) {
+    for (const char* built_in : kBuiltInVariableNames)
+        if (strcmp(name, built_in) == 0) return true;
+    return false;
+}
+
+// The code reads every id after a "." (or, in files of revision 2, a
+// constant as a name of its own), where a word of ZKSL cannot stand; a
+// constant named as it stands would hide the stage's `input`, `output` or
+// `texture`; and a special input takes the place of an input of its name
+// in its stage, so that the code could never reach the file's.
+bool IsRefusedForEveryTarget(const InterfaceId& id, unsigned int version, Log& log) {
     if (Tokenizer::ZKSLKeywords().Find(id.id)) {
         log.AddError("%s '%s' is a word of ZKSL, which the code cannot name.", id.kind, id.id);
+        return true;
+    }
+    if (id.constant && version <= kLastVersionWithConstantVariables && IsBuiltInVariableName(id.id)) {
+        log.AddError("%s '%s' has a name that ZKSL keeps (input, output, texture), which a revision 2 file, whose "
+                     "code names its constants as they stand, cannot give a constant.",
+                     id.kind, id.id);
         return true;
     }
     const SpecialInput* special = id.read_in == UNKNOWN_SHADER ? nullptr : FindSpecialInput(id.read_in, id.id);
@@ -82,6 +99,13 @@ bool CheckIdsForTarget(const nArray<InterfaceId>& ids, int target, Log& log) {
     return passed;
 }
 
+// The clip position has four components on every target: the GL family
+// writes the output to gl_Position, the HLSL family and PSSL declare it
+// with their position semantic, where Direct3D reads four.
+bool IsPosition(const Type& type) {
+    return type.basic_type == TYPE_FLOAT && type.vector_size == 4 && type.matrix_size == 0 && type.array_size == 0;
+}
+
 bool DeclaredAlike(const Type& a, const Type& b) {
     return a.basic_type == b.basic_type && a.vector_size == b.vector_size && a.matrix_size == b.matrix_size &&
            a.array_size == b.array_size;
@@ -99,6 +123,49 @@ nString DeclarationOf(const Type& type) {
     }
     if (type.array_size == 0) return nString(word);
     return nString::Format("%s with count %i", word, type.array_size);
+}
+
+bool CheckPositionType(const ShaderInfo& info, Log& log) {
+    bool passed = true;
+    for (int i = 0; i < info.vertex_output.count; ++i) {
+        const ShaderVertexOutputVariable& output = info.vertex_output[i];
+        if (output.semantic != OUTPUT_POSITION || IsPosition(output.type)) continue;
+        log.AddError("vertex output '%s' of semantic 'POSITION' is %s: the position is a FLOAT4 on every target.",
+                     output.id.c_str(), DeclarationOf(output.type).c_str());
+        passed = false;
+    }
+    return passed;
+}
+
+bool TakesVertexOutputType(const TargetDescription& target, const Type& type) {
+    if (type.basic_type == TYPE_INT) return target.int_outputs;
+    if (type.basic_type == TYPE_BOOL) return target.bool_outputs;
+    return true;
+}
+
+// What the target's varyings or registers hand on from stage to stage. The
+// POSITION output has a rule of its own, for every target.
+bool CheckVertexOutputTypes(const ShaderInfo& info, const TargetDescription& target, Log& log) {
+    bool passed = true;
+    for (int i = 0; i < info.vertex_output.count; ++i) {
+        const ShaderVertexOutputVariable& output = info.vertex_output[i];
+        if (output.semantic == OUTPUT_POSITION || TakesVertexOutputType(target, output.type)) continue;
+        log.AddError("vertex output '%s' of type '%s' is not supported on target '%s'.", output.id.c_str(),
+                     GetTypeName(output.type, false).c_str(), target.name);
+        passed = false;
+    }
+    return passed;
+}
+
+// Beyond its render targets the texts of no pair would link. A target that
+// binds one refuses several in every mode, translated or not (the driver's
+// capabilities).
+bool CheckPixelOutputCount(const ShaderInfo& info, const TargetDescription& target, Log& log) {
+    int count = info.pixel_output.count;
+    if (!target.multiple_pixel_outputs || count <= target.pixel_outputs) return true;
+    log.AddError("target '%s' supports at most %i pixel outputs, the file has %i.", target.name, target.pixel_outputs,
+                 count);
+    return false;
 }
 
 // Each pixel constant that a vertex constant of its id declares otherwise,
@@ -146,13 +213,16 @@ bool CheckInterface(const ShaderInfo& info, int targets, Log& log) {
     bool passed = true;
     nArray<InterfaceId> ids = CollectIds(info);
     for (int i = 0; i < ids.count; ++i) {
-        ids[i].refused = IsRefusedForEveryTarget(ids[i], log);
+        ids[i].refused = IsRefusedForEveryTarget(ids[i], info.version, log);
         if (ids[i].refused) passed = false;
     }
+    if (!CheckPositionType(info, log)) passed = false;
     nArray<ConstantPair> pairs = ConstantsDeclaredOtherwise(info);
     for (const TargetDescription& target : kTargets) {
         if (!(targets & target.bit)) continue;
+        if (!CheckPixelOutputCount(info, target, log)) passed = false;
         if (!CheckIdsForTarget(ids, target.bit, log)) passed = false;
+        if (!CheckVertexOutputTypes(info, target, log)) passed = false;
         if (!CheckSharedConstants(info, pairs, target.bit, log)) passed = false;
     }
     return passed;

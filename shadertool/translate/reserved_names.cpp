@@ -68,7 +68,7 @@ constexpr const char* const HLSL_RESERVED_WORDS[] = {
     "typedef", "triangle", "triangleadj", "TriangleStream", "uint", "uniform", "unorm", "unsigned", "vector",
     "vertexfragment", "VertexShader", "void", "volatile", "while", "min16float", "min10float", "min16int",
     "min12int", "min16uint", "sampler1D", "sampler2D", "sampler3D", "samplerCUBE", "sampler_state",
-    "globallycoherent", "ConstantBuffer",
+    "globallycoherent", "ConstantBuffer", "TextureBuffer",
     // Reserved for the language's future.
     "auto", "catch", "char", "const_cast", "delete", "dynamic_cast", "enum", "explicit", "friend", "goto", "long",
     "mutable", "new", "operator", "private", "protected", "public", "reinterpret_cast", "short", "signed", "sizeof",

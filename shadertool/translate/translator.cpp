@@ -265,8 +265,6 @@ void Translator::LogErrorOnceAt(const nString& what, const ParserNode* node, con
 
 bool Translator::WritesCallOf(const FunctionNode*) const { return true; }
 
-bool Translator::TakesVertexOutputType(const Type&) const { return true; }
-
 // The target's reserved words, each overload of the built-in table named as
 // the dialect writes its call (overloads of one name share it but for
 // sampling, which names the texture kind), the dialect's substituted calls,

@@ -112,10 +112,6 @@ public:
     // built-in: false where it refuses it or writes a method of a texture
     // object.
     virtual bool WritesCallOf(const FunctionNode* overload) const;
-    // Whether the dialect hands a vertex output of the type on to the pixel
-    // stage; a translation refuses a file with an output it cannot ("vertex
-    // output '%s' of type '%s' is not supported."). Every type in the base.
-    virtual bool TakesVertexOutputType(const Type& type) const;
 
     static bool IsBitwiseOperator(Operator op);
     // Whether evaluating the expression changes a variable: it holds an

@@ -165,9 +165,12 @@ bool TranslatorDriver::Translate(const nString& path, const Options& call_option
         return true;
     }
     // What the file asks of the targets, and its interface, hold before any
-    // code is read; both are reported whole.
+    // code is read; both are reported whole. The interface is what the
+    // translated texts declare: preprocessing and listing definitions
+    // write none.
     bool capable = CheckCapabilities();
-    bool interface_holds = CheckInterface(shader_info, options.target_mask, master_log);
+    bool translating = !options.preprocess_only && !options.list_definitions;
+    bool interface_holds = !translating || CheckInterface(shader_info, options.target_mask, master_log);
     if (!capable || !interface_holds || !InitializeSourceInfos()) return Fail();
     base_file_path = GetBaseFilePath(path);
     LimitReferenceTimeToOutputs();
@@ -202,11 +205,6 @@ bool TranslatorDriver::CheckTargetCapabilities(const ShaderInfo& info, const Cap
     bool passed = true;
     if (!caps.multiple_pixel_outputs && info.pixel_output.count >= 2) {
         master_log.AddError("target '%s' does not support multiple pixel outputs.", GetTargetName(target));
-        passed = false;
-    } else if (info.pixel_output.count > caps.pixel_outputs) {
-        // Beyond its render targets the texts of no pair would link.
-        master_log.AddError("target '%s' supports at most %i pixel outputs, the file has %i.", GetTargetName(target),
-                            caps.pixel_outputs, info.pixel_output.count);
         passed = false;
     }
     if (!caps.textures_3d) {

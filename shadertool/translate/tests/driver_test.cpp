@@ -261,7 +261,7 @@ TEST_F(DriverTest, CapabilityErrorsStopTheFileBeforeAnythingIsWritten) {
 }
 
 // Two outputs are already several; beyond its render targets (eight, four
-// on Direct3D 9) no target's texts would link.
+// on Direct3D 9 and OpenGL ES 3.0) no target's texts would link.
 TEST_F(DriverTest, PixelOutputsAreCountedAgainstEachTargetsRenderTargets) {
     Start(ESSL20 | GLSL21 | GLSL31 | ESSL30 | HLSL9 | HLSL11 | PSSL);
     std::string minimal = ReadWhole(std::string(kData) + "minimal.xml");
@@ -278,9 +278,11 @@ TEST_F(DriverTest, PixelOutputsAreCountedAgainstEachTargetsRenderTargets) {
         {2, ESSL20, "target 'ESSL20' does not support multiple pixel outputs."},
         {2, GLSL21, "target 'GLSL21' does not support multiple pixel outputs."},
         {2, GLSL31, nullptr},
-        {8, GLSL31 | ESSL30 | HLSL11 | PSSL, nullptr},
+        {8, GLSL31 | HLSL11 | PSSL, nullptr},
         {9, GLSL31, "target 'GLSL31' supports at most 8 pixel outputs, the file has 9."},
-        {9, ESSL30, "target 'ESSL30' supports at most 8 pixel outputs, the file has 9."},
+        {4, ESSL30 | HLSL9, nullptr},
+        {5, ESSL30, "target 'ESSL30' supports at most 4 pixel outputs, the file has 5."},
+        {8, ESSL30, "target 'ESSL30' supports at most 4 pixel outputs, the file has 8."},
         {9, HLSL11, "target 'HLSL11' supports at most 8 pixel outputs, the file has 9."},
         {10, PSSL, "target 'PSSL' supports at most 8 pixel outputs, the file has 10."},
         {9, GLSL21, "target 'GLSL21' does not support multiple pixel outputs."},
@@ -311,6 +313,7 @@ TEST_F(DriverTest, PixelOutputsAreCountedAgainstEachTargetsRenderTargets) {
 // A Shader XML's interface, by array: each holds the nodes as the file
 // writes them.
 struct Interface {
+    std::string revision = "3";
     std::string vertex_input = "<node id=\"position\" semantic=\"POSITION\"/><node id=\"color\" semantic=\"COLOR\"/>"
                                "<node id=\"uv\" semantic=\"TEXTURE_COORDINATE_0\"/>";
     std::string vertex_constants;
@@ -327,7 +330,8 @@ std::string ShaderXML(const Interface& file) {
         return nodes.empty() ? std::string() : "<array id=\"" + std::string(id) + "\">" + nodes + "</array>\n";
     };
     return "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<root>\n"
-           "<array id=\"info\"><node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"3\"/></array>\n" +
+           "<array id=\"info\"><node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"" + file.revision +
+           "\"/></array>\n" +
            array("vertex_input", file.vertex_input) + array("vertex_constants", file.vertex_constants) +
            array("vertex_output", file.vertex_output) + array("pixel_constants", file.pixel_constants) +
            array("pixel_textures", file.pixel_textures) + array("pixel_output", file.pixel_output) +
@@ -344,9 +348,10 @@ std::string ErrorLines(const std::string& log) {
     return errors;
 }
 
-// The ids of the interface are checked against each other and against the
-// language before any code is read: a refusal names the id, and the code,
-// which may read it, adds no "syntax error" of its own.
+// The interface is checked against itself, the language and the targets
+// before any code is read: a refusal names the id, and the code, which may
+// read it, adds no "syntax error" of its own. A rule of every target is
+// told once, the others once for each target.
 TEST_F(DriverTest, TheInterfaceIsCheckedAsOneWhole) {
     const int all = ESSL20 | ESSL30 | GLSL21 | GLSL31 | HLSL9 | HLSL11 | PSSL;
     Start(all);
@@ -354,7 +359,7 @@ TEST_F(DriverTest, TheInterfaceIsCheckedAsOneWhole) {
         const char* name;
         Interface file;
         int targets;
-        const char* errors;  // every error line of the log, in order; "" where the file is translated
+        std::string errors;  // every error line of the log, in order; "" where the file is translated
     };
     std::vector<Case> cases;
     auto add = [&](const char* name, int targets, const char* errors, auto change) {
@@ -448,6 +453,52 @@ TEST_F(DriverTest, TheInterfaceIsCheckedAsOneWhole) {
         f.vertex_constants = "<node id=\"wind\" type=\"FLOAT4\"/><node id=\"lights\" type=\"FLOAT4\" count=\"2\"/>";
         f.pixel_constants = "<node id=\"wind\" type=\"FLOAT4X4\"/><node id=\"lights\" type=\"FLOAT4\" count=\"3\"/>";
     });
+    // The clip position has four components on every target: any other type
+    // is refused once, not again for the targets that refuse its type too.
+    for (const char* type : {"FLOAT3", "FLOAT2", "FLOAT", "FLOAT3X3", "FLOAT4X4", "INT4", "BOOL"}) {
+        std::string errors = std::string("vertex output 'position' of semantic 'POSITION' is ") + type +
+                             ": the position is a FLOAT4 on every target.\n";
+        cases.push_back(Case{"a POSITION output of another type", Interface(), all, errors});
+        cases.back().file.vertex_output = "<node id=\"position\" type=\"" + std::string(type) + "\" semantic=\"POSITION\"/>";
+    }
+    add("vertex outputs of types a target does not hand on", all,
+        "vertex output 'n' of type 'int' is not supported on target 'ESSL20'.\n"
+        "vertex output 'flag' of type 'bool' is not supported on target 'ESSL20'.\n"
+        "vertex output 'flag' of type 'bool' is not supported on target 'ESSL30'.\n"
+        "vertex output 'n' of type 'int' is not supported on target 'GLSL21'.\n"
+        "vertex output 'flag' of type 'bool' is not supported on target 'GLSL21'.\n"
+        "vertex output 'flag' of type 'bool' is not supported on target 'GLSL31'.\n",
+        [](Interface& f) {
+            f.vertex_output += "<node id=\"n\" type=\"INT\" semantic=\"TEXTURE_COORDINATE\"/>"
+                               "<node id=\"flag\" type=\"BOOL\"/>";
+            f.vertex_code += " output.n = 1; output.flag = true;";
+            f.pixel_code = "output.color = input.flag ? float4(float(input.n)) : float4(0.5);";
+        });
+    add("the HLSL family hands on both", HLSL9 | HLSL11 | PSSL, "", [](Interface& f) {
+        f.vertex_output += "<node id=\"n\" type=\"INT\" semantic=\"TEXTURE_COORDINATE\"/><node id=\"flag\" type=\"BOOL\"/>";
+        f.vertex_code += " output.n = 1; output.flag = true;";
+        f.pixel_code = "output.color = input.flag ? float4(float(input.n)) : float4(0.5);";
+    });
+    // A file of revision 2 names its constants as they stand, where ZKSL's
+    // own `input`, `output` and `texture` stand too.
+    add("constants of revision 2 named like ZKSL's own", all,
+        "shader constant 'input' has a name that ZKSL keeps (input, output, texture), which a revision 2 file, whose "
+        "code names its constants as they stand, cannot give a constant.\n"
+        "shader constant 'output' has a name that ZKSL keeps (input, output, texture), which a revision 2 file, whose "
+        "code names its constants as they stand, cannot give a constant.\n"
+        "shader constant 'texture' has a name that ZKSL keeps (input, output, texture), which a revision 2 file, whose "
+        "code names its constants as they stand, cannot give a constant.\n",
+        [](Interface& f) {
+            f.revision = "2";
+            f.vertex_constants = "<node id=\"input\" type=\"FLOAT4\"/><node id=\"tint\" type=\"FLOAT4\"/>";
+            f.pixel_constants = "<node id=\"output\" type=\"FLOAT4\"/><node id=\"texture\" type=\"FLOAT4\"/>";
+        });
+    add("and of revision 3, members of constants", all, "", [](Interface& f) {
+        f.vertex_constants = "<node id=\"input\" type=\"FLOAT4\"/>";
+        f.pixel_constants = "<node id=\"output\" type=\"FLOAT4\"/><node id=\"texture\" type=\"FLOAT4\"/>";
+        f.vertex_code = "output.position = input.position + constants.input;";
+        f.pixel_code = "output.color = constants.output + constants.texture;";
+    });
     add("one id for a constant, a texture and an output, and alike constants", all, "", [](Interface& f) {
         f.vertex_constants = "<node id=\"c\" type=\"FLOAT4\" count=\"2\"/>";
         f.pixel_constants = "<node id=\"c\" type=\"FLOAT4\" count=\"2\"/>";
@@ -458,7 +509,7 @@ TEST_F(DriverTest, TheInterfaceIsCheckedAsOneWhole) {
     });
     for (const Case& c : cases) {
         std::ofstream(temp + "/interface.xml") << ShaderXML(c.file);
-        bool translated = *c.errors == '\0';
+        bool translated = c.errors.empty();
         std::string log = Run("interface.xml", Options(c.targets, temp + "/"), translated, temp + "/");
         EXPECT_EQ(ErrorLines(log), c.errors) << c.name << "\n" << log;
         if (translated) {
@@ -912,6 +963,72 @@ TEST_F(DriverTest, ListingDefinitionsTranslatesNothing) {
         EXPECT_NE(log.find("\nTranslation SUCCEEDED\n"), std::string::npos) << log;
         EXPECT_FALSE(Exists(out + "GLSL21/minimal.vertex"));
         EXPECT_FALSE(Exists(out + "HLSL9/minimal.pixel"));
+    }
+}
+
+// Preprocessing and listing the definitions write no text that declares
+// the interface, and ask nothing of it: only whether a target takes
+// several pixel outputs, or 3D textures, at all. A translation of the same
+// files refuses them.
+TEST_F(DriverTest, PreprocessingAndListingDefinitionsAskNothingOfTheInterface) {
+    Start(ESSL20 | ESSL30 | HLSL9);
+    struct Case {
+        const char* name;
+        Interface file;
+        int targets;
+        const char* refusal;  // of a translation
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* name, int targets, const char* refusal, auto change) {
+        Case c{name, Interface(), targets, refusal};
+        change(c.file);
+        cases.push_back(c);
+    };
+    add("a vertex output HLSL9 cannot write", HLSL9, "vertex output 'point' is not supported on target 'HLSL9'.",
+        [](Interface& f) {
+            f.vertex_output += "<node id=\"point\" type=\"FLOAT2\"/>";
+            f.vertex_code += " output.point = input.uv;";
+        });
+    add("five pixel outputs", ESSL30 | HLSL9, "target 'ESSL30' supports at most 4 pixel outputs, the file has 5.",
+        [](Interface& f) {
+            f.pixel_output += "<node id=\"a\"/><node id=\"b\"/><node id=\"c\"/><node id=\"d\"/>";
+            f.pixel_code += " output.a = float4(0.5); output.b = output.a; output.c = output.a; output.d = output.a;";
+        });
+    add("a position of three components", ESSL30,
+        "vertex output 'position' of semantic 'POSITION' is FLOAT3: the position is a FLOAT4 on every target.",
+        [](Interface& f) {
+            f.vertex_output = "<node id=\"position\" type=\"FLOAT3\" semantic=\"POSITION\"/>";
+            f.vertex_code = "output.position = input.position.xyz;";
+        });
+    for (const Case& c : cases) {
+        std::ofstream(temp + "/interface.xml") << ShaderXML(c.file);
+        TranslatorDriver::Options preprocess = Options(c.targets, temp + "/");
+        preprocess.preprocess_only = true;
+        std::string log = Run("interface.xml", preprocess, true, temp + "/");
+        EXPECT_EQ(Count(log, "Error: "), 0) << c.name << "\n" << log;
+        for (const char* target : {"ESSL30", "HLSL9"}) {
+            bool asked = (GetShaderTargetsFromString(target) & c.targets) != 0;
+            EXPECT_EQ(Exists(out + target + "/interface.vertex"), asked) << c.name << " " << target;
+            std::remove((out + target + "/interface.vertex").c_str());
+        }
+        TranslatorDriver::Options list = Options(c.targets, temp + "/");
+        list.list_definitions = true;
+        log = Run("interface.xml", list, true, temp + "/");
+        EXPECT_EQ(Count(log, "Error: "), 0) << c.name << "\n" << log;
+        log = Run("interface.xml", Options(c.targets, temp + "/"), false, temp + "/");
+        EXPECT_NE(log.find("Error: " + std::string(c.refusal) + "\n"), std::string::npos) << c.name << "\n" << log;
+    }
+    // A target of one pixel output refuses two in every mode.
+    Interface two;
+    two.pixel_output += "<node id=\"a\"/>";
+    two.pixel_code += " output.a = float4(0.5);";
+    std::ofstream(temp + "/interface.xml") << ShaderXML(two);
+    for (bool list : {false, true}) {
+        TranslatorDriver::Options options = Options(ESSL20, temp + "/");
+        (list ? options.list_definitions : options.preprocess_only) = true;
+        std::string log = Run("interface.xml", options, false, temp + "/");
+        EXPECT_NE(log.find("Error: target 'ESSL20' does not support multiple pixel outputs.\n"), std::string::npos)
+            << log;
     }
 }
 

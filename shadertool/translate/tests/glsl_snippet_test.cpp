@@ -345,7 +345,8 @@ TEST(GLSLSnippets, WriteLongOperatorChainsWhole) {
 }
 
 // Varyings: ints pass flat in the 3.x dialects and not at all in the older
-// ones; bools pass nowhere.
+// ones; bools pass nowhere. A refusal is the interface's, once for the
+// target, before either stage is read.
 TEST(GLSLSnippets, PassOnlyVaryingsTheDialectCanExpress) {
     struct Case {
         const char* type;
@@ -357,10 +358,14 @@ TEST(GLSLSnippets, PassOnlyVaryingsTheDialectCanExpress) {
     const Case cases[] = {
         {"INT2", Type::Vector(TYPE_INT, 2), GLSL31, "flat %s ivec2 _vary_id;\n", false},
         {"INT2", Type::Vector(TYPE_INT, 2), ESSL30, "flat %s ivec2 _vary_id;\n", false},
-        {"INT2", Type::Vector(TYPE_INT, 2), GLSL21, "Error: vertex output 'id' of type 'int2' is not supported.\n", true},
-        {"INT2", Type::Vector(TYPE_INT, 2), ESSL20, "Error: vertex output 'id' of type 'int2' is not supported.\n", true},
-        {"BOOL", Type::Scalar(TYPE_BOOL), GLSL31, "Error: vertex output 'id' of type 'bool' is not supported.\n", true},
-        {"BOOL", Type::Scalar(TYPE_BOOL), ESSL30, "Error: vertex output 'id' of type 'bool' is not supported.\n", true},
+        {"INT2", Type::Vector(TYPE_INT, 2), GLSL21,
+         "Error: vertex output 'id' of type 'int2' is not supported on target 'GLSL21'.\n", true},
+        {"INT2", Type::Vector(TYPE_INT, 2), ESSL20,
+         "Error: vertex output 'id' of type 'int2' is not supported on target 'ESSL20'.\n", true},
+        {"BOOL", Type::Scalar(TYPE_BOOL), GLSL31,
+         "Error: vertex output 'id' of type 'bool' is not supported on target 'GLSL31'.\n", true},
+        {"BOOL", Type::Scalar(TYPE_BOOL), ESSL30,
+         "Error: vertex output 'id' of type 'bool' is not supported on target 'ESSL30'.\n", true},
     };
     const char* vertex = "void main()\n{\n\toutput.screen = input.position;\n\toutput.uv = input.position.xy;\n\toutput.id = %s;\n}\n";
     const char* pixel = "void main()\n{\n\toutput.color = constants.tint;\n\tif (%s)\n\t{\n\t\toutput.color.x = 0.0;\n\t}\n}\n";
@@ -377,11 +382,12 @@ TEST(GLSLSnippets, PassOnlyVaryingsTheDialectCanExpress) {
                                           : nString::Format(pixel, is_int ? "input.id.x == 1" : "input.id").c_str();
             std::string where = std::string(c.type) + " / " + GetTargetName(c.target) + (stage == kVertex ? " vertex" : " pixel");
             Outcome outcome = TranslateWith(info, c.target, stage, code.c_str());
-            ASSERT_TRUE(outcome.parsed) << where << "\n" << outcome.log;
             if (c.error) {
+                EXPECT_FALSE(outcome.interface_holds) << where;
                 EXPECT_EQ(outcome.log, c.expected) << where;
                 continue;
             }
+            ASSERT_TRUE(outcome.parsed) << where << "\n" << outcome.log;
             std::string line = nString::Format(c.expected, stage == kVertex ? "out" : "in").c_str();
             EXPECT_NE(outcome.text.find(line), std::string::npos) << where << "\n" << outcome.text;
             std::string messages;

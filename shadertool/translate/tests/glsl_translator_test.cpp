@@ -440,32 +440,22 @@ TEST(GLSLTranslators, NumbersSeveralPixelOutputsInES30) {
     }
 }
 
-// Varyings are interpolated floats; the 3.x dialects pass ints flat, and
-// nothing passes bools.
-TEST(GLSLTranslators, DeclaresOnlyVaryingsTheDialectCanPass) {
+// Varyings are interpolated floats; the 3.x dialects pass ints flat. (The
+// interface refuses an int output on the older dialects, and a bool on
+// all, before a translator runs.)
+TEST(GLSLTranslators, DeclaresVaryingsOfTheirTypes) {
     struct Case {
         Type type;
         int target;
         ShaderType stage;
-        const char* expected;  // a declaration line, or the log
-        bool error;
+        const char* expected;  // a declaration line
     };
-    const char* int_error = "Error: vertex output 'value' of type 'int2' is not supported.\n";
-    const char* bool_error = "Error: vertex output 'value' of type 'bool' is not supported.\n";
     const Case cases[] = {
-        {I(2), GLSL31, kVertex, "flat out ivec2 _vary_value;\n", false},
-        {I(2), GLSL31, kPixel, "flat in ivec2 _vary_value;\n", false},
-        {I(2), ESSL30, kVertex, "flat out ivec2 _vary_value;\n", false},
-        {I(2), ESSL30, kPixel, "flat in ivec2 _vary_value;\n", false},
-        {Type::Matrix(3), ESSL20, kVertex, "varying mat3 _vary_value;\n", false},
-        {I(2), GLSL21, kVertex, int_error, true},
-        {I(2), GLSL21, kPixel, int_error, true},
-        {I(2), ESSL20, kVertex, int_error, true},
-        {I(2), ESSL20, kPixel, int_error, true},
-        {Type::Scalar(TYPE_BOOL), GLSL21, kPixel, bool_error, true},
-        {Type::Scalar(TYPE_BOOL), ESSL20, kVertex, bool_error, true},
-        {Type::Scalar(TYPE_BOOL), GLSL31, kVertex, bool_error, true},
-        {Type::Scalar(TYPE_BOOL), ESSL30, kPixel, bool_error, true},
+        {I(2), GLSL31, kVertex, "flat out ivec2 _vary_value;\n"},
+        {I(2), GLSL31, kPixel, "flat in ivec2 _vary_value;\n"},
+        {I(2), ESSL30, kVertex, "flat out ivec2 _vary_value;\n"},
+        {I(2), ESSL30, kPixel, "flat in ivec2 _vary_value;\n"},
+        {Type::Matrix(3), ESSL20, kVertex, "varying mat3 _vary_value;\n"},
     };
     for (const Case& c : cases) {
         ShaderInfo info = MakeInfo();
@@ -473,12 +463,7 @@ TEST(GLSLTranslators, DeclaresOnlyVaryingsTheDialectCanPass) {
         Tree t;
         Outcome outcome = Translated(c.target, c.stage, t.List({t.Main({})}), info);
         const char* label = GetTargetName(c.target);
-        if (c.error) {
-            EXPECT_FALSE(outcome.ok) << label;
-            EXPECT_STREQ(outcome.log.c_str(), c.expected) << label;
-        } else {
-            EXPECT_NE(strstr(outcome.text.c_str(), c.expected), nullptr) << label << "\n" << outcome.text.c_str();
-        }
+        EXPECT_NE(strstr(outcome.text.c_str(), c.expected), nullptr) << label << "\n" << outcome.text.c_str();
     }
 }
 

@@ -13,6 +13,19 @@ namespace {
 
 bool IsNameCharacter(char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// Whether the name stands whole in the text at `at`.
+bool NameAt(const std::string& text, size_t at, const char* name) {
+    size_t length = strlen(name);
+    return text.compare(at, length, name) == 0 && (at == 0 || !IsNameCharacter(text[at - 1])) &&
+           (at + length >= text.size() || !IsNameCharacter(text[at + length]));
+}
+
+bool HoldsName(const std::string& text, const char* name) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1))
+        if (NameAt(text, at, name)) return true;
+    return false;
+}
+
 // Glslang's first error: where its words begin after "ERROR: PLACE:LINE: ",
 // and the line; false when there is no such error.
 bool FindFirstError(const std::string& messages, size_t* words, int* line) {
@@ -104,6 +117,26 @@ bool SetsAGlobalFromAFunctionOfTheText(const std::string& text) {
     std::istringstream again(text);
     for (std::string line; std::getline(again, line);)
         if (InitializerCalls(line, functions)) return true;
+    return false;
+}
+
+// The texts write each statement on a line of its own, ended by ";" (the
+// lines of an initializer list end otherwise), and a for loop's
+// initializer after "for (".
+bool BeginsAStatementWithLayout(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && NameAt(line, first, "layout") && line.back() == ';') return true;
+        for (size_t at = line.find("for ("); at != std::string::npos; at = line.find("for (", at + 1))
+            if (NameAt(line, at, "for") && NameAt(line, at + 5, "layout")) return true;
+    }
+    return false;
+}
+
+bool NamesAWordOfGlslangsHLSLReader(const std::string& text) {
+    for (const char* name : {"SubpassInput", "SubpassInputMS", "uint64_t"})
+        if (HoldsName(text, name)) return true;
     return false;
 }
 

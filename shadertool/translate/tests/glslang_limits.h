@@ -49,6 +49,17 @@ bool SetsAGlobalFromAFunctionOfTheText(const std::string& text);
 bool CallsAllOfAnEquality(const std::string& line);
 bool CallsAnyOfAnInequality(const std::string& line);
 
+// A statement of an HLSL text that begins with the name `layout`
+// ("layout = 2;", "layout++;", "layout[0] = 1;", a for loop's initializer):
+// glslang's HLSL reader takes the name there for a layout qualifier, though
+// it takes it as a name elsewhere ("int layout = 1;", "++layout;").
+bool BeginsAStatementWithLayout(const std::string& text);
+
+// The names SubpassInput, SubpassInputMS and uint64_t, which glslang's HLSL
+// reader keeps as words of its own wherever they stand, though the HLSL of
+// these targets has no such words.
+bool NamesAWordOfGlslangsHLSLReader(const std::string& text);
+
 inline constexpr GlslangLimit kGlslangLimits[] = {
     {"the extension GL_EXT_gpu_shader4", GLSL21, EnablesGpuShader4, nullptr, nullptr, false},
     {"a static global set from a call of a function of the text", HLSL | PSSL, SetsAGlobalFromAFunctionOfTheText,
@@ -59,6 +70,10 @@ inline constexpr GlslangLimit kGlslangLimits[] = {
      "'all' : ambiguous best function under implicit type conversion", CallsAllOfAnEquality, false},
     {"any() of a matrix comparison", HLSL | PSSL, nullptr,
      "'any' : ambiguous best function under implicit type conversion", CallsAnyOfAnInequality, false},
+    {"a statement that begins with the name layout", HLSL | PSSL, BeginsAStatementWithLayout, nullptr, nullptr,
+     false},
+    {"the names SubpassInput, SubpassInputMS and uint64_t", HLSL | PSSL, NamesAWordOfGlslangsHLSLReader, nullptr,
+     nullptr, false},
 };
 constexpr int kGlslangLimitCount = sizeof kGlslangLimits / sizeof kGlslangLimits[0];
 

@@ -117,6 +117,27 @@ TEST(GlslangLimits, HLSLHelperTakesATextOnlyWhereALimitStandsInTheWay) {
          HLSLVertex("static const float g = 1.0f + twice(0.25f);"), true, "static global"},
         {"a global set from a built-in function", HLSL11, VERTEX_SHADER, HLSLVertex("static float g = sin(0.25f);"),
          true, nullptr},
+        // glslang reads a statement that begins with `layout` as a layout
+        // qualifier, and takes the name wherever else it stands.
+        {"an assignment to layout", HLSL11, PIXEL_SHADER, HLSLPixel("\tint layout = 1;\n\tlayout = 2;\n\tbool b = layout > 1;"),
+         true, "layout"},
+        {"an element of layout set", HLSL9, PIXEL_SHADER,
+         HLSLPixel("\tint layout[2];\n\tlayout[0] = 2;\n\tbool b = layout[0] > 1;"), true, "layout"},
+        {"layout set in a for loop's initializer", PSSL, PIXEL_SHADER,
+         HLSLPixel("\tint layout = 1;\n\tfor (layout = 0; layout < 2; layout++)\n\t{\n\t}\n\tbool b = layout > 1;"),
+         true, "layout"},
+        {"layout declared, incremented before, in a condition and a step", HLSL11, PIXEL_SHADER,
+         HLSLPixel("\tint layout = 1;\n\t++layout;\n\tfor (int i = 0; layout < 4; layout++)\n\t{\n\t}\n"
+                   "\tbool b = layout > 1;"),
+         true, nullptr},
+        {"a local uint64_t", HLSL11, PIXEL_SHADER, HLSLPixel("\tfloat uint64_t = 1.0f;\n\tbool b = uint64_t > 0.0f;"), true,
+         "uint64_t"},
+        {"a parameter SubpassInputMS", PSSL, PIXEL_SHADER,
+         "float f(float SubpassInputMS)\n{\n\treturn SubpassInputMS;\n}\n\n" + HLSLPixel("\tbool b = f(p.x) > 0.0f;"), true,
+         "SubpassInput"},
+        {"names that hold those", HLSL11, PIXEL_SHADER,
+         HLSLPixel("\tfloat uint64_t_a = 1.0f;\n\tfloat my_SubpassInput = 1.0f;\n\tbool b = uint64_t_a > my_SubpassInput;"),
+         true, nullptr},
     };
     for (const Case& c : cases) {
         std::string messages;

@@ -265,8 +265,11 @@ TEST(HLSLSnippets, RefuseNamesTheDialectReserves) {
          "snippet.zksl(6:7) error: identifier 'VertexInput' is not supported.\n", true},
         {"constant buffer name", kObjects, kPixel, "float Constants = 1.0;", "snippet.zksl(4:7) error: identifier 'Constants' is not supported.\n", true},
         {"PSSL buffer type", PSSL, kPixel, "float RegularBuffer = 1.0;", "snippet.zksl(4:7) error: identifier 'RegularBuffer' is not supported.\n", true},
-        {"later words", kAllHLSL, kPixel, "float globallycoherent = 1.0;\nfloat ConstantBuffer = globallycoherent;",
-         "snippet.zksl(4:7) error: identifier 'globallycoherent' is not supported.\nsnippet.zksl(5:7) error: identifier 'ConstantBuffer' is not supported.\n", true},
+        {"later words", kAllHLSL, kPixel,
+         "float globallycoherent = 1.0;\nfloat ConstantBuffer = globallycoherent;\nfloat TextureBuffer = ConstantBuffer;",
+         "snippet.zksl(4:7) error: identifier 'globallycoherent' is not supported.\nsnippet.zksl(5:7) error: identifier "
+         "'ConstantBuffer' is not supported.\nsnippet.zksl(6:7) error: identifier 'TextureBuffer' is not supported.\n",
+         true},
         // Where it is declared, whether it is read or not.
         {"unread parameter", kAllHLSL, kPixel,
          "float shade(float half)\n{\n\treturn 0.5;\n}\nvoid main()\n{\n\toutput.color = constants.tint * shade(1.0);\n}\n",

@@ -304,7 +304,7 @@ const char* const HLSL5_KEYWORDS[] = {
     "min10float", "min16int", "min12int", "min16uint", "min16float4", "min12int2", "NULL", "CompileShader",
     "RasterizerOrderedBuffer", "RasterizerOrderedByteAddressBuffer", "RasterizerOrderedStructuredBuffer",
     "RasterizerOrderedTexture1D", "RasterizerOrderedTexture2D", "RasterizerOrderedTexture3D", "ConstantBuffer",
-    nullptr,
+    "TextureBuffer", nullptr,
 };
 const char* const HLSL5_FUNCTIONS[] = {
     "abort", "AllMemoryBarrier", "AllMemoryBarrierWithGroupSync", "asdouble", "CheckAccessFullyMapped",

@@ -475,6 +475,13 @@ GuideText MakeGuideText() {
          Probe()
              .VertexOutput("$<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>")
              .VertexCode("void main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n}\n")},
+        {"<node id=\"position\" type=\"FLOAT3\" semantic=\"POSITION\"/>", 0,
+         "The `POSITION` output is the clip-space position, of four components on every target: declare it "
+         "`FLOAT4` and write its `w` too (`float4(p, 1.0)` for a point `p`). The message gives the type the file "
+         "declares.",
+         Probe()
+             .VertexOutput("$<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>")
+             .VertexCode("void main()\n{\n    output.position = input.position.xyz;\n    output.uv = input.uv;\n}\n")},
         {"float fade(float x) { return x > 0.1 ? fade(x * 0.5) : x; }", 0,
          "A function calls itself, here directly; a cycle through other functions is refused the same way, at "
          "the call that closes it. No target runs recursion: write a loop.",
@@ -509,7 +516,8 @@ GuideText MakeGuideText() {
          "The message names the operator, at its place.",
          Probe().PixelCode("int count = 0;\n$\nvoid main()\n{\n    output.color = float4(float(next));\n}\n")},
         {"<node id=\"n\" type=\"INT\" semantic=\"TEXTURE_COORDINATE\"/>", GLSL21_ONLY,
-         "GLSL21 and ESSL20 hand on floats only: hand on a float and turn it back with `int()`.",
+         "GLSL21 and ESSL20 hand on floats only: hand on a float and turn it back with `int()`. A `BOOL` output "
+         "is refused the same way on every GL target.",
          Probe()
              .VertexOutput("<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>"
                            "<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>$")
@@ -542,14 +550,19 @@ GuideText MakeGuideText() {
                            "<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>$")
              .VertexCode("void main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n"
                          "    output.face_direction = 0.5;\n}\n")},
+        {"<node id=\"texture\" type=\"FLOAT4\"/>", 0,
+         "Here in a revision 2 file, whose code names its constants as they stand (`tint` for `constants.tint`), "
+         "beside ZKSL's own `input`, `output` and `texture`: choose another id, or write revision 3, whose "
+         "constants are members of `constants` (see [Ids](#ids)).",
+         Probe().Info("<node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"2\"/>").PixelConstants("$")},
         {"<node id=\"wind\" type=\"FLOAT4X4\"/>", GLSL31_ONLY,
          "Here among the pixel constants, with a `FLOAT4` `wind` among the vertex constants. On the GL family "
          "both stages make one program with one constant of each name: declare a constant of both stages alike "
          "(the same type and count), or give the two their own ids. The HLSL family and PSSL take the file.",
          Probe().VertexConstants("<node id=\"wind\" type=\"FLOAT4\"/>").PixelConstants("$")},
         {"(nine nodes in `pixel_output`)", GLSL31_ONLY,
-         "A target binds at most eight pixel outputs, HLSL9 four; ESSL20 and GLSL21 one (\"does not support "
-         "multiple pixel outputs.\"). The message gives the target's limit and the file's number.",
+         "A target binds at most eight pixel outputs, HLSL9 and ESSL30 four; ESSL20 and GLSL21 one (\"does not "
+         "support multiple pixel outputs.\"). The message gives the target's limit and the file's number.",
          Probe().PixelOutput("<node id=\"c0\"/><node id=\"c1\"/><node id=\"c2\"/><node id=\"c3\"/>"
                              "<node id=\"c4\"/><node id=\"c5\"/><node id=\"c6\"/><node id=\"c7\"/>"
                              "<node id=\"c8\"/>")},

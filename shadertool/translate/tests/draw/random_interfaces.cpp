@@ -214,7 +214,7 @@ struct TargetRules {
     bool int_outputs, bool_outputs;  // vertex outputs of those types
 };
 const TargetRules kTargetRules[] = {
-    {ESSL20, 1, false, false, false}, {ESSL30, 8, true, true, false}, {GLSL21, 1, true, false, false},
+    {ESSL20, 1, false, false, false}, {ESSL30, 4, true, true, false}, {GLSL21, 1, true, false, false},
     {GLSL31, 8, true, true, false},   {HLSL9, 4, true, true, true},   {HLSL11, 8, true, true, true},
     {PSSL, 8, true, true, true},
 };
@@ -377,16 +377,27 @@ std::string ZKSLTypeName(const VariableTypeWord& type) {
     return name;
 }
 
-std::vector<std::string> OutputTypeRefusals(const RandomInterface& file, const TargetRules& rules) {
+// The position has four components on every target, and is refused once
+// when it has not; its type is asked no more of each target.
+std::string PositionRefusal(const RandomInterface& file) {
+    for (const InterfaceOutput& output : file.outputs)
+        if (IsPositionOutput(output) && output.type != TypeRow("FLOAT4"))
+            return "vertex output '" + output.id + "' of semantic 'POSITION' is " + TypeWord(output.type).name +
+                   ": the position is a FLOAT4 on every target.";
+    return "";
+}
+
+std::vector<std::string> OutputTypeRefusals(const RandomInterface& file, const TargetRules& rules,
+                                            const std::string& target) {
     std::vector<std::string> refusals;
     for (const InterfaceOutput& output : file.outputs) {
         const VariableTypeWord& type = TypeWord(output.type);
         bool taken = type.basic_type == TYPE_INT    ? rules.int_outputs
                      : type.basic_type == TYPE_BOOL ? rules.bool_outputs
                                                     : true;
-        if (!taken)
+        if (!taken && !IsPositionOutput(output))
             refusals.push_back("vertex output '" + output.id + "' of type '" + ZKSLTypeName(type) +
-                               "' is not supported.");
+                               "' is not supported on target '" + target + "'.");
     }
     return refusals;
 }
@@ -410,12 +421,15 @@ std::vector<std::string> ExpectedRefusals(const RandomInterface& file, int targe
         else if (IsIdRefusedOn(target, id.id, id.bare))
             refusals.push_back(std::string(id.kind) + " '" + id.id + "' is not supported on target '" + name + "'.");
     }
+    std::string position = PositionRefusal(file);
+    if (!position.empty()) refusals.push_back(position);
+    std::vector<std::string> types = OutputTypeRefusals(file, rules, name);
+    refusals.insert(refusals.end(), types.begin(), types.end());
     if (target & kGLFamily) {
         std::vector<std::string> shared = SharedConstantRefusals(file, name);
         refusals.insert(refusals.end(), shared.begin(), shared.end());
     }
-    if (!refusals.empty()) return refusals;
-    return OutputTypeRefusals(file, rules);
+    return refusals;
 }
 
 // ---- generation ------------------------------------------------------------
@@ -605,13 +619,24 @@ void InterfaceGenerator::ChooseTextures(RandomInterface* file) {
 }
 
 void InterfaceGenerator::ChoosePixelOutputs(RandomInterface* file, int word_percent) {
-    // Up to ten: HLSL9 binds four, the others that take several eight.
+    // Up to ten: HLSL9 and ESSL30 bind four, the others that take several
+    // eight.
     int count = Chance(40) ? 1 : Chance(70) ? 2 + Below(3) : Chance(65) ? 5 + Below(4) : 9 + Below(2);
     std::vector<std::string> taken;
     for (int i = 0; i < count; ++i) {
         PixelOutput output;
         output.id = Id("o", i, word_percent, &taken);
         file->pixel_outputs.push_back(output);
+    }
+}
+
+// A position of another type than FLOAT4, which every target refuses.
+void InterfaceGenerator::RetypePosition(RandomInterface* file) {
+    for (InterfaceOutput& output : file->outputs) {
+        if (!IsPositionOutput(output)) continue;
+        do
+            output.type = Below(kVariableTypeCount);
+        while (output.type == TypeRow("FLOAT4"));
     }
 }
 
@@ -947,6 +972,7 @@ RandomInterface InterfaceGenerator::Next() {
     ChooseInputs(&file, word_percent);
     ChooseOutputs(&file, word_percent);
     ChooseTextures(&file);
+    if (Chance(4)) RetypePosition(&file);
     if (Chance(8)) SpoilOneThing(&file);
     for (int i = 0; i < 3; ++i) file.pixels.push_back({Below(kTargetWidth), Below(kTargetHeight)});
     CodeWriter(random, &file).Write();
@@ -1102,8 +1128,10 @@ void InterfaceReach::Add(const RandomInterface& file) {
     }
     if (!file.pixel_outputs.empty() && file.pixel_outputs.size() <= pixel_outputs.size())
         ++pixel_outputs[file.pixel_outputs.size() - 1];
-    for (const InterfaceOutput& o : file.outputs)
+    for (const InterfaceOutput& o : file.outputs) {
         special_outputs_read += !IsPositionOutput(o) && testing::ListHolds(kVertexSpecials, o.id.c_str());
+        positions_of_other_types += IsPositionOutput(o) && o.type != TypeRow("FLOAT4");
+    }
     for (const InterfaceConstant& c : file.constants) {
         ++constant_types[static_cast<size_t>(c.type)];
         constant_arrays += c.count > 1;
@@ -1148,6 +1176,7 @@ std::string InterfaceReach::Text() const {
            std::to_string(zksl_word_ids) + " of ZKSL's), " + std::to_string(plain_ids) + " plain, " +
            std::to_string(special_ids) + " named like a special input (" + std::to_string(special_outputs_read) +
            " vertex outputs the pixel stage reads as instance_id or vertex_id), " +
+           std::to_string(positions_of_other_types) + " positions of another type than FLOAT4, " +
            std::to_string(ids_of_several_lists) + " in several lists; " + std::to_string(drawn) + " targets drawn, " +
            std::to_string(refused) + " refusing";
 }

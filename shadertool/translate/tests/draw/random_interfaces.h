@@ -9,7 +9,8 @@
 // stages' special inputs, or by an id another of the file's lists holds
 // (a constant, a texture and a pixel output all named `c`). Now and then a
 // vertex output is named `instance_id` or `vertex_id`, which the pixel
-// stage reads as that output.
+// stage reads as that output, and now and then the POSITION output is of
+// another type than FLOAT4.
 //
 // Each file's code reads every input, constant and texture and writes
 // every output: each vertex output's components are sums of the vertex
@@ -29,11 +30,12 @@
 // tool: the reader's (an id that begins with "_", a vertex format that is
 // none of the formats); the interface's on every target (an id that is a
 // word of ZKSL, a vertex input or vertex output named like its reader's
-// special input); the targets' capabilities (several pixel outputs, more
-// than a target binds, 3D textures); the ids each target cannot write as
-// it writes them (the HLSL family writes the ids of vertex inputs, vertex
-// outputs and pixel outputs bare, and refuses its languages' words, its
-// texts' own names and its sized type names; the GL family refuses "__");
+// special input, a POSITION output that is no FLOAT4); the targets'
+// capabilities (several pixel outputs, more than a target binds, 3D
+// textures); the ids each target cannot write as it writes them (the HLSL
+// family writes the ids of vertex inputs, vertex outputs and pixel outputs
+// bare, and refuses its languages' words, its texts' own names and its
+// sized type names; the GL family refuses "__");
 // a constant the stages declare otherwise on the GL family, which declares
 // it once for both; and the vertex output types (ints where a dialect has
 // no int varyings, BOOL on the GL family). A file with a BOOL output
@@ -103,7 +105,7 @@ struct PixelOutput {
 struct RandomInterface {
     int targets = 0;  // the file's target list
     std::vector<InterfaceInput> inputs;
-    std::vector<InterfaceOutput> outputs;  // one POSITION output among them
+    std::vector<InterfaceOutput> outputs;  // one POSITION output among them, a FLOAT4 but now and then
     std::vector<InterfaceConstant> constants;
     std::vector<InterfaceTexture> textures;
     std::vector<PixelOutput> pixel_outputs;
@@ -129,6 +131,7 @@ struct InterfaceReach {
     int special_outputs_read = 0;  // vertex outputs named instance_id or vertex_id the pixel stage reads
     int ids_of_several_lists = 0;  // ids that more than one of a file's lists holds
     int matrix_before_its_semantic = 0;  // a matrix output before another output of its semantic
+    int positions_of_other_types = 0;  // POSITION outputs that are no FLOAT4
     int refused = 0;  // file and target pairs that must refuse
     int drawn = 0;    // file and target pairs that must draw
 
@@ -161,6 +164,7 @@ private:
     InterfaceConstant Redeclared(InterfaceConstant& vertex, const std::vector<int>& types);
     void ChooseTextures(RandomInterface* file);
     void ChoosePixelOutputs(RandomInterface* file, int word_percent);
+    void RetypePosition(RandomInterface* file);
     void SpoilOneThing(RandomInterface* file);
 };
 

@@ -1019,8 +1019,8 @@ TEST(RandomInterfaces, TheSameSeedGivesTheSameFiles) {
 // What the drawing of the random interfaces stands on, in the files of the
 // seed it runs with: every vertex format, output type and output semantic
 // (and outputs without one), matrices before other outputs of their
-// semantic, one to four pixel outputs, every type a
-// constant may have, arrays and constants of both stages and transforms
+// semantic, positions of other types, one to ten pixel outputs, every type
+// a constant may have, arrays and constants of both stages and transforms
 // among them, every texture kind, ids of both kinds, every refusal the
 // rules call for, and every target drawing some.
 TEST(RandomInterfaces, ReachEveryPartOfAnInterfaceAndEveryRefusal) {
@@ -1053,9 +1053,12 @@ TEST(RandomInterfaces, ReachEveryPartOfAnInterfaceAndEveryRefusal) {
     EXPECT_GT(reach.word_ids, 0);
     EXPECT_GT(reach.plain_ids, 0);
     EXPECT_GT(reach.matrix_before_its_semantic, 0);
-    for (const char* words : {"does not support multiple pixel outputs.", "does not support 3D textures.",
-                              "of type 'int", "of type 'bool' is not supported.", "id starts with an underscore.",
-                              "vertex input format is invalid.", "vertex input '", "vertex output '", "pixel output '"})
+    EXPECT_GT(reach.positions_of_other_types, 0);
+    for (const char* words : {"does not support multiple pixel outputs.", "supports at most 4 pixel outputs",
+                              "supports at most 8 pixel outputs", "does not support 3D textures.", "of type 'int",
+                              "of type 'bool' is not supported", "of semantic 'POSITION' is",
+                              "id starts with an underscore.", "vertex input format is invalid.", "vertex input '",
+                              "vertex output '", "pixel output '"})
         EXPECT_NE(refusals.find(words), std::string::npos) << "no file is refused with \"" << words << "\"";
     for (int t = 0; t < kTargetCount; ++t) EXPECT_GE(drawn[static_cast<size_t>(t)], 10) << kTargets[t].name;
 }

@@ -516,11 +516,12 @@ const char* const kIdKindNames[kIdKindCount] = {"vertex input", "vertex output",
 // inputs' sum; the pixel outputs are as many as the target draws at once.
 constexpr size_t kOutputIdsPerFile = 16;
 
-// As many as the target binds: one on ESSL20 and GLSL21, Direct3D 9's four
-// render targets on HLSL9, eight elsewhere.
+// As many as the target binds: one on ESSL20 and GLSL21, four on HLSL9
+// (Direct3D 9's render targets) and ESSL30 (the draw buffers OpenGL ES 3.0
+// guarantees), eight elsewhere.
 size_t PixelOutputsPerFile(int target) {
     if (target == ESSL20 || target == GLSL21) return 1;
-    return target == HLSL9 ? 4 : 8;
+    return target == HLSL9 || target == ESSL30 ? 4 : 8;
 }
 
 // The inputs of the fullest vertex format, each with its id where no word
