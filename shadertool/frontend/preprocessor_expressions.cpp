@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "shadertool/frontend/preprocessor_internal.h"
+#include "shadertool/frontend/tokenizer.h"
 
 namespace ShaderTool {
 
@@ -63,7 +64,7 @@ Constant Preprocessor::MakeFloat(double value, const SourceLocation& location) {
 }
 
 Constant Preprocessor::MakeIntFromText(const Token& token) {
-    return MakeInt(ParseDecimalInt(token.text), token.location);
+    return MakeInt(static_cast<int>(ReadIntLiteral(token.text).bits), token.location);
 }
 
 Constant Preprocessor::MakeName(const Token& token) {

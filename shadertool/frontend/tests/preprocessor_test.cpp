@@ -244,7 +244,72 @@ TEST_F(PreprocessorTest, DefinitionsReplaceWholeWordsEverywhereInTheOutput) {
         {"#define A 1\nAB A_ _A A.x v.A A(A)\n", "\nAB A_ _A 1.x v.1 1(1)\n"},
         {"#define A 1\ns = \"A\"; A\n", "\ns = \"A\"; 1\n"},  // quoted text stays
         {"r = _PI * _HALF_PI + _TWO_PI;\n", "r = 3.1415926536f * 1.5707963268f + 6.2831853072f;\n"},
-        {"#define N -3\nx = N;\n", "\nx = -3;\n"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        ASSERT_TRUE(Run(c.source)) << c.source << Messages();
+        EXPECT_EQ(Output(), c.output) << c.source;
+    }
+}
+
+// An int literal in a directive is what the code makes of it: "0x" begins
+// hexadecimal, another leading "0" octal. A float may have a point, an
+// exponent and an "f", or only some of them.
+TEST_F(PreprocessorTest, LiteralsInDirectivesReadAsInTheCode) {
+    struct Case {
+        const char* source;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"#define DMASK 0x10\nDMASK\n", "\n16\n"},
+        {"#define DHEX 0XfF\nDHEX\n", "\n255\n"},
+        {"#define DOCT 017\nDOCT\n", "\n15\n"},
+        {"#define DZERO 0\nDZERO\n", "\n0\n"},
+        {"#define DTEN 10\nDTEN\n", "\n10\n"},
+        {"#if 0x10 == 16 && 017 == 15 && 010 == 8 && 0x10 > 010\nyes\n#endif\n", "\nyes\n\n"},
+        {"#if 0x100000010 == 16 && 040000000017 == 15\nyes\n#endif\n", "\nyes\n\n"},  // wrap to 32 bits
+        {"#define F 2e1\nF\n", "\n20.000000\n"},
+        {"#define F 1.5F\nF\n", "\n1.500000\n"},
+        {"#define F 3.\nF\n", "\n3.000000\n"},
+        {"#define F .25f\nF\n", "\n0.250000\n"},
+        {"#define F 019.5\nF\n", "\n19.500000\n"},  // a float's leading 0 is no octal
+        {"#define F 0x10 * 0.5\nF\n", "\n8.000000\n"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        ASSERT_TRUE(Run(c.source)) << c.source << Messages();
+        EXPECT_EQ(Output(), c.output) << c.source;
+    }
+    // An 8 or a 9 in an octal literal is the tokenizer's error, which fails
+    // the file.
+    const Case faulty[] = {
+        {"#if 08\n#endif\n", "main.zksl(1:5) error: unexpected digit in octal literal.\n"},
+        {"#define N 019\n", "main.zksl(1:11) error: unexpected digit in octal literal.\n"},
+    };
+    for (const Case& c : faulty) {
+        log.Clear();
+        Run(c.source);
+        EXPECT_EQ(Messages(), c.output) << c.source;
+        EXPECT_TRUE(log.HasErrors()) << c.source;
+    }
+}
+
+// A negative number is one value wherever it goes into the code: after an
+// operator it must not read as "--" or as an operator of its own.
+TEST_F(PreprocessorTest, NegativeNumbersGoIntoTheCodeInParentheses) {
+    struct Case {
+        const char* source;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"#define N -1\nx = 3.0-N;\n", "\nx = 3.0-(-1);\n"},
+        {"#define F -0.5\nx = 1.0-F;\n", "\nx = 1.0-(-0.500000);\n"},
+        {"#define D 2 - 5\nx = D;\n", "\nx = (-3);\n"},
+        {"#define Z -0.0\nx = Z;\n", "\nx = (-0.000000);\n"},
+        {"#define M -2147483647 - 1\nx = M;\n", "\nx = (-2147483648);\n"},
+        {"#define I -1e99\nx = I;\n", "\nx = (-1e39);\n"},
+        {"#define P 1\nx = -P;\n", "\nx = -1;\n"},
+        {"#define Z -0\nx = Z;\n", "\nx = 0;\n"},
     };
     for (const Case& c : cases) {
         log.Clear();
@@ -412,6 +477,41 @@ TEST_F(PreprocessorTest, ReadingATargetsOwnValueAnywhereMakesTheSourceTargetDepe
 
 // --- Definitions from the Shader XML and the command line ----------------------
 
+// A general constant's number is what the code makes of it, a "-" directly
+// before it included (the reader gives the kind and refuses anything more).
+TEST_F(PreprocessorTest, GeneralConstantNumbersReadAsInTheCode) {
+    struct Case {
+        const char* value;
+        int kind;
+        const char* output;  // of "C\n"
+    };
+    const Case cases[] = {
+        {"0x10", ShaderConstant::INT, "16\n"},
+        {"017", ShaderConstant::INT, "15\n"},
+        {"-3", ShaderConstant::INT, "(-3)\n"},
+        {"-0x10", ShaderConstant::INT, "(-16)\n"},
+        {" 7 ", ShaderConstant::INT, "7\n"},
+        {"4294967297", ShaderConstant::INT, "1\n"},  // wraps to 32 bits, as in a directive
+        {"-0.5", ShaderConstant::FLOAT, "(-0.500000)\n"},
+        {"2e1", ShaderConstant::FLOAT, "20.000000\n"},
+        {"1.5f", ShaderConstant::FLOAT, "1.500000\n"},
+        {"true", ShaderConstant::BOOL, "1\n"},
+        {"- 0.5", ShaderConstant::OTHER, "\"- 0.5\"\n"},  // with a blank, a text
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        info.constants.count = 0;
+        AddConstant("C", c.value, c.kind);
+        ASSERT_TRUE(Run("C\n")) << c.value << Messages();
+        EXPECT_EQ(Output(), c.output) << c.value;
+    }
+    log.Clear();
+    info.constants.count = 0;
+    AddConstant("C", "-0x10", ShaderConstant::INT);
+    ASSERT_TRUE(Run("#if C == -16\nyes\n#endif\n")) << Messages();
+    EXPECT_EQ(Output(), "\nyes\n\n");
+}
+
 TEST_F(PreprocessorTest, GeneralConstantsBecomeDefinitions) {
     AddConstant("ON", "true", ShaderConstant::BOOL);
     AddConstant("OFF", "false", ShaderConstant::BOOL);
@@ -467,7 +567,20 @@ TEST_F(PreprocessorTest, CommandLineDefinitionsAreCheckedAndApplied) {
         {"N", "2147483647", "2147483647\n"},
         {"N", "2147483648", nullptr},
         {"N", "99999999999", nullptr},
-        {"N", "0x10", nullptr},
+        {"N", "0x10", "16\n"},
+        {"N", "017", "15\n"},
+        {"N", "08", nullptr},
+        {"N", "0x", nullptr},
+        {"N", "0x7fffffff", "2147483647\n"},
+        {"N", "0x80000000", nullptr},
+        {"N", "-3", "(-3)\n"},
+        {"N", "-2147483648", "(-2147483648)\n"},
+        {"N", "-2147483649", nullptr},
+        {"N", "-0.5", "(-0.500000)\n"},
+        {"N", "- 0.5", nullptr},
+        {"N", "-x", nullptr},
+        {"N", "0,5", nullptr},
+        {"N", "2.5.1", nullptr},
         {"N", "1e99", nullptr},
         {"N", "1e", nullptr},
         {"N", "1abc", nullptr},
