@@ -68,19 +68,42 @@ int Preprocessor::GetDefinitionIndex(const String& name) const {
 }
 
 Constant Preprocessor::GetDefinition(const Constant& constant) {
-    Constant value = constant;
-    // Every step moves to a definition; more steps than definitions is a loop.
-    for (int steps = 0; value.kind == Constant::STRING && steps <= definitions.Count(); ++steps) {
-        int index = GetDefinitionIndex(value.string_value);
-        if (index < 0) return MakeInt(0, constant.location);
+    if (constant.kind != Constant::STRING) return constant;
+    ChainEnd end = FollowChain(constant.string_value, constant.location);
+    return end.is_name ? MakeInt(0, constant.location) : end.value;
+}
+
+Preprocessor::ChainEnd Preprocessor::FollowChain(const String& name, const SourceLocation& location) {
+    ChainEnd end;
+    end.value = MakeInt(0, location);
+    end.value.kind = Constant::STRING;
+    end.value.string_value = name;
+    end.is_string_literal = false;
+    end.is_name = true;
+    end.passed_target_value = false;
+    // Every step moves to a definition; more steps than definitions is a
+    // loop, which ends at the name it came back to.
+    for (int steps = 0; steps <= definitions.Count(); ++steps) {
+        int index = GetDefinitionIndex(end.value.string_value);
+        if (index < 0) return end;
         const Definition& definition = definitions[index];
-        if (definition.is_target_dependent) target_dependent = true;
-        value = definition.value;
-        value.location = constant.location;
-        if (definition.is_string_literal) return value;
+        if (definition.is_target_dependent) {
+            target_dependent = true;
+            end.passed_target_value = true;
+        }
+        if (definition.value.kind == Constant::STRING && !definition.is_string_literal) {
+            end.value.string_value = definition.value.string_value;
+            continue;
+        }
+        end.value = definition.value;
+        end.value.location = location;
+        end.value.name_end = Constant::NO_NAME_END;
+        end.value.unvalued_name = nullptr;
+        end.is_string_literal = definition.is_string_literal;
+        end.is_name = false;
+        return end;
     }
-    if (value.kind == Constant::STRING) return MakeInt(0, constant.location);
-    return value;
+    return end;
 }
 
 void Preprocessor::AddPredefinitions(int target) {
@@ -175,13 +198,11 @@ bool Preprocessor::AddAdditionalDefinition(const char* name, const char* value) 
         AppendDefinition(name, literal, true, false);
         return true;
     }
-    int index = GetDefinitionIndex(value);
-    if (index < 0) {
-        AppendDefinition(name, MakeInt(0, nowhere), false, false);
-    } else {
-        Definition copy = definitions[index];
-        AppendDefinition(name, copy.value, copy.is_string_literal, false);
-    }
+    // A name stands for where its chain ends now, as in a #define.
+    String written;
+    SetString(written, value);
+    ChainEnd end = FollowChain(written, nowhere);
+    AppendDefinition(name, end.value, end.is_string_literal, end.passed_target_value);
     return true;
 }
 

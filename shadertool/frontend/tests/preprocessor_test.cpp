@@ -121,6 +121,16 @@ TEST_F(PreprocessorTest, DirectiveFaultsAreReportedAtTheirLocation) {
         {"#if 0\n#if 1 / 0\n#endif\n#endif\n", "main.zksl(2:7) error: division by zero.\n"},  // inactive too
         {"#define S \"text\"\n#if S\n#endif\n",
          "main.zksl(2:5) error: expression evaluating to a string literal is not allowed.\n"},
+        // A #define may take a quoted text only as a name's whole value.
+        {"#define S \"text\"\n#define T (S + 1)\n",
+         "main.zksl(2:12) error: expression evaluating to a string literal is not allowed.\n"},
+        {"#define S \"text\"\n#define T -S\n",
+         "main.zksl(2:12) error: expression evaluating to a string literal is not allowed.\n"},
+        {"#define S \"text\"\n#define T _IS_ARRAY_NODE_DEFINED(S, \"a\")\n",
+         "main.zksl(2:34) error: expression evaluating to a string literal is not allowed.\n"
+         "main.zksl(2:11) error: invalid arguments.\n"},
+        {"#define S \"text\"\n#define T S\n#if T\n#endif\n",
+         "main.zksl(3:5) error: expression evaluating to a string literal is not allowed.\n"},
         {"#include 5\n", "main.zksl(1:10) error: expression must evaluate to a string literal.\n"},
         {"#include NOT_DEFINED\n", "main.zksl(1:10) error: expression must evaluate to a string literal.\n"},
         {"#include \"no_such_file.zksl\"\n", "main.zksl(1:10) error: include file was not found.\n"},
@@ -318,6 +328,67 @@ TEST_F(PreprocessorTest, NegativeNumbersGoIntoTheCodeInParentheses) {
     }
 }
 
+// A definition that is one name takes where the name's chain ends when it
+// is defined: a number, a quoted text, or a name that nothing defines
+// (_PI's text is one), which the code gets as written and #if takes as 0.
+TEST_F(PreprocessorTest, ADefinitionOfANameTakesTheEndOfItsChain) {
+    struct Case {
+        const char* source;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"#define TAU _TWO_PI\nx = TAU;\n#if TAU\nno\n#endif\n", "\nx = 6.2831853072f;\n\n\n\n"},
+        {"#define HALF _HALF_PI\n#define H HALF\nx = H;\n", "\n\nx = 1.5707963268f;\n"},
+        {"#define GAMMA gamma\nx = GAMMA;\n#if GAMMA\nno\n#endif\n", "\nx = gamma;\n\n\n\n"},
+        {"#define G ((gamma))\nx = G;\n", "\nx = gamma;\n"},
+        // As in C, a name defined further down counts below both.
+        {"#define A B\n#define B 2\nx = A;\n#if A == 2\nyes\n#endif\n", "\n\nx = 2;\n\nyes\n\n"},
+        {"#define A B\n#define C A\n#define B 2\nx = C;\n", "\n\n\nx = 2;\n"},
+        {"#define A 2\n#define B A\nx = B;\n", "\n\nx = 2;\n"},
+        {"#define T \"text\"\n#define Q T\nx = Q;\n", "\n\nx = \"text\";\n"},
+        {"#define T \"text\"\n#define Q (T)\nx = Q;\n", "\n\nx = \"text\";\n"},
+        // A chain back to itself ends; in #if it is 0.
+        {"#define A B\n#define B A\nx = A B;\n#if A || B\nno\n#endif\n", "\n\nx = B B;\n\n\n\n"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        ASSERT_TRUE(Run(c.source)) << c.source << Messages();
+        EXPECT_EQ(Output(), c.output) << c.source;
+        EXPECT_FALSE(log.HasMessages()) << c.source;
+    }
+}
+
+// A name whose chain ends at no number is 0 only to #if: a definition that
+// computes with it would put a 0 into the code that nobody wrote.
+TEST_F(PreprocessorTest, ADefinitionCannotComputeWithANameThatHasNoNumber) {
+    struct Case {
+        const char* source;
+        const char* message;  // the whole log
+    };
+    const char* const kNoNumber = "is not a number to the preprocessor, so a definition cannot compute with it.\n";
+    const Case cases[] = {
+        {"#define FULL_TURN (_PI * 2.0)\n", "main.zksl(1:20) error: '_PI' "},
+        {"#define X (gamma + 1)\n", "main.zksl(1:12) error: 'gamma' "},
+        {"#define X -gamma\n", "main.zksl(1:12) error: 'gamma' "},
+        {"#define X !gamma\n", "main.zksl(1:12) error: 'gamma' "},
+        {"#define X 1 + (gamma)\n", "main.zksl(1:16) error: 'gamma' "},
+        {"#define X (a + b)\n", "main.zksl(1:12) error: 'a' "},
+        {"#define TAU _TWO_PI\n#define X 2.0 * TAU\n", "main.zksl(2:17) error: 'TAU' "},
+        {"#define X (gamma + 1)\nx = X;\n", "main.zksl(1:12) error: 'gamma' "},
+        // #if takes such a name as 0, and a section not taken defines nothing.
+        {"#if gamma + 1 || -_PI\n#endif\n", ""},
+        {"#if 0\n#define X (gamma + 1)\n#endif\n", ""},
+        {"#define X defined(gamma) + 1\n", ""},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        bool ok = Run(c.source);
+        std::string message = c.message[0] ? std::string(c.message) + kNoNumber : "";
+        EXPECT_EQ(Messages(), message) << c.source;
+        EXPECT_EQ(ok, message.empty()) << c.source;
+    }
+}
+
 // A constant whose text holds a quote leaves one open in the text: what
 // follows on its line reads as quoted to the definitions after it.
 TEST_F(PreprocessorTest, AConstantHoldingAQuoteLeavesTheRestOfItsLineQuoted) {
@@ -475,6 +546,24 @@ TEST_F(PreprocessorTest, ReadingATargetsOwnValueAnywhereMakesTheSourceTargetDepe
     }
 }
 
+// A definition whose chain passes through a target's own value is the
+// target's own: reading it anywhere must make the source target dependent.
+TEST_F(PreprocessorTest, ADefinitionReachedThroughATargetsValueIsTheTargetsOwn) {
+    ASSERT_TRUE(Run("#define V _TEXTURE_COORDINATE_AXIS_V_POINTS_UP\n#define U V\n#define G (_TARGET_GROUP)\n"
+                    "#define N 1\n#define H _TARGET_HLSL11\n"))
+        << Messages();
+    struct Case {
+        const char* name;
+        bool dependent;
+    };
+    const Case cases[] = {{"V", true}, {"U", true}, {"G", true}, {"N", false}, {"H", false}};
+    for (const Case& c : cases) {
+        int index = preprocessor.GetDefinitionIndex(c.name);
+        ASSERT_GE(index, 0) << c.name;
+        EXPECT_EQ(preprocessor.GetDefinitions()[index].is_target_dependent, c.dependent) << c.name;
+    }
+}
+
 // --- Definitions from the Shader XML and the command line ----------------------
 
 // A general constant's number is what the code makes of it, a "-" directly
@@ -552,7 +641,7 @@ TEST_F(PreprocessorTest, CommandLineDefinitionsAreCheckedAndApplied) {
         {"N", "2.5", "2.500000\n"},
         {"N", "\"quoted\"", "\"quoted\"\n"},
         {"N", "_TARGET_HLSL9", nullptr},     // reserved names are not values either
-        {"N", "UNKNOWN", "0\n"},
+        {"N", "UNKNOWN", "UNKNOWN\n"},       // a name nothing defines goes into the code as it is
         {"N", "true", "1\n"},
         {"N", "false", "0\n"},
         {"", "1", nullptr},                  // an empty name
@@ -612,6 +701,14 @@ TEST_F(PreprocessorTest, CommandLineDefinitionsAreCheckedAndApplied) {
     for (const char* text : pairs) extra.InsertLast(nString(text));
     ASSERT_TRUE(Run("N A\n")) << Messages();
     EXPECT_EQ(Output(), "5 5\n");
+
+    // A name defined only further down counts below both, as with #define.
+    log.Clear();
+    extra.count = 0;
+    extra.InsertLast(nString("N"));
+    extra.InsertLast(nString("LATER"));
+    ASSERT_TRUE(Run("#define LATER 2\nN\n#if N == 2\nyes\n#endif\n")) << Messages();
+    EXPECT_EQ(Output(), "\n2\n\nyes\n\n");
 }
 
 TEST_F(PreprocessorTest, ArrayNodeTestLooksIntoTheShaderDescription) {
