@@ -91,6 +91,31 @@ TEST(DrawMarks, ReadsTheOptionalPartsOfAnExpectation) {
     }
 }
 
+// A define mark hands the translation what the command line's -d would:
+// the name, and the value after '=' (blanks and all), or 1 without one.
+TEST(DrawMarks, ReadsDefinitionsAsTheCommandLineGivesThem) {
+    const char* xml =
+        "<root>\n"
+        "<!-- define HEX=0x10 -->\n"
+        "<!-- define FLAG -->\n"
+        "<!--define  SUM = 1.0 + 2.0  -->\n"
+        "<!-- define NEGATIVE=-0.5 -->\n"
+        "<!-- define EMPTY= -->\n"
+        "<!-- defined elsewhere, a comment of the file's own -->\n"
+        "</root>\n";
+    Marks marks;
+    std::string error;
+    ASSERT_TRUE(ReadMarks(xml, &marks, &error)) << error;
+    std::vector<std::string> given;
+    for (const Definition& d : marks.definitions) given.push_back(d.name + "=" + d.value);
+    EXPECT_EQ(given, (std::vector<std::string>{"HEX=0x10", "FLAG=1", "SUM=1.0 + 2.0", "NEGATIVE=-0.5", "EMPTY="}));
+    for (const char* unreadable : {"<!-- define -->", "<!-- define =1 -->", "<!-- define TWO WORDS=1 -->"}) {
+        Marks none;
+        EXPECT_FALSE(ReadMarks(unreadable, &none, &error)) << unreadable;
+        EXPECT_NE(error.find("define takes a name"), std::string::npos) << unreadable << ": " << error;
+    }
+}
+
 // A mark that cannot be read is refused with its line, never passed over
 // as one that checks nothing.
 TEST(DrawMarks, RefusesMarksItCannotRead) {
@@ -532,7 +557,7 @@ FileReport JudgeFile(const std::string& xml, const std::string& list_text = "") 
     Marks marks;
     if (!ReadMarks(xml, &marks, &report.problem)) return report;
     for (const TargetDescription& description : kTargets) {
-        Translation t = Translate(report.path, description.bit);
+        Translation t = Translate(report.path, description.bit, marks.definitions);
         report.targets.push_back(JudgeUndrawn(t, marks, description.bit, DrawOptions()));
         // A target the test means to draw stands out.
         if (report.targets.back().verdict.empty()) report.targets.back().verdict = "to be drawn";
@@ -594,6 +619,9 @@ TEST(DrawRefusals, FailUnlessAMarkOrTheListExpectsThem) {
         {"a refusal not listed beside a listed one",
          ShaderXml("<node id=\"target\" value=\"ESSL20,GLSL21\"/>", "", plain, two_outputs), listed, false,
          "GLSL21: refused: Error: target 'GLSL21' does not support multiple pixel outputs."},
+        {"a definition a define mark gives, which every target refuses as a mark expects",
+         ShaderXml("", "<!-- define _GIVEN=1 -->\n<!-- ERROR \"definition '_GIVEN=1' specified.\" -->\n", plain), "",
+         true, "PSSL: ok"},
         {"a listed refusal of other words", ShaderXml("<node id=\"target\" value=\"ESSL20\"/>", "", plain, two_outputs),
          "FILE ESSL20: refused \"3D textures\": none\n", false,
          "ESSL20: refused with no error matching \"3D textures\""},
