@@ -44,12 +44,12 @@ using ShaderTool::Preprocessor;
 
 constant
     : PP_FLOAT_CONSTANT { $$.expression = Preprocessor::MakeFloat(std::atof($1.token->text), $1.token->location); }
-    | PP_IDENTIFIER     { $$.expression = preprocessor->MakeName($1.token); }
+    | PP_IDENTIFIER     { $$.token = $1.token; $$.expression = preprocessor->MakeName($1.token); }
     | PP_INT_CONSTANT   { $$.expression = Preprocessor::MakeIntFromText($1.token); }
     ;
 
 primary_expression
-    : constant { $$.expression = preprocessor->GetConstantAsExpression($1.expression); }
+    : constant { $$.expression = preprocessor->GetConstantAsExpression($1.expression, $1.token); }
     | PP_LEFT_PARENTHESIS expression PP_RIGHT_PARENTHESIS { $$.expression = $2.expression; }
     ;
 

@@ -40,6 +40,7 @@ void Preprocessor::Reset() {
     if_states[0] = 1;
     target_dependent = false;
     success = true;
+    reading_define = false;
     include_ends.count = 0;
     include_count = 0;
     included_length = 0;
@@ -91,6 +92,17 @@ void Preprocessor::ReadNextToken(Token& token) {
     // which may be the file instruction that ends an included file; its
     // messages still name the file the directive stands in.
     if (token.type == Token::TK_HASH) directive_file_name = tokenizer.GetFileName();
+    // A directive's expression is all reduced before the next directive's
+    // word is read, so the word read last tells whose expression it is.
+    switch (token.type) {
+    case Token::TK_PP_DEFINE: reading_define = true; break;
+    case Token::TK_PP_ELIF:
+    case Token::TK_PP_ELSE:
+    case Token::TK_PP_ENDIF:
+    case Token::TK_PP_IF:
+    case Token::TK_PP_INCLUDE: reading_define = false; break;
+    default: break;
+    }
 }
 
 void Preprocessor::ReportParseError(const char* message) {
@@ -123,7 +135,22 @@ void Preprocessor::AddDefinition(const Token& name, const Constant& value, bool 
         ReportError(name.location, "redefinition of '%s'.", name.text);
         return;
     }
-    AppendDefinition(name.text, value, is_string_literal, false);
+    Constant kept = value;
+    kept.name_end = Constant::NO_NAME_END;
+    kept.unvalued_name = nullptr;
+    if (value.name_end == Constant::ENDS_AT_NAME) {
+        // The name goes into the code as it is, for the code to know.
+        kept.kind = Constant::STRING;
+    } else if (value.name_end == Constant::ENDS_AT_STRING_LITERAL) {
+        is_string_literal = true;
+    } else if (value.unvalued_name) {
+        // Computing with it would put a 0 into the code that nobody wrote.
+        ReportError(value.unvalued_name->location,
+                    "'%s' is not a number to the preprocessor, so a definition cannot compute with it.",
+                    value.unvalued_name->text);
+        return;
+    }
+    AppendDefinition(name.text, kept, is_string_literal, value.reads_target_value);
 }
 
 void Preprocessor::If(const Constant& value, const SourceLocation& location) {

@@ -36,12 +36,25 @@ struct Constant {
     // Why an evaluation failed; reported by ValidateOperationResult.
     enum Fault : int { NO_FAULT = 0, NOT_NUMERIC, DIVISION_BY_ZERO, DIVISION_OVERFLOW };
 
+    // What a #define takes from a value that is one name (parentheses
+    // aside) whose chain of definitions ends at no number: the quoted text
+    // it ends at (the value is then that STRING), or the name without
+    // definition it ends at (in string_value; the value is the int 0, what
+    // such a name is in #if).
+    enum NameEnd : int { NO_NAME_END = 0, ENDS_AT_STRING_LITERAL, ENDS_AT_NAME };
+
     int kind;
     int int_value;
     float float_value;
     String string_value;
     SourceLocation location;
     int fault;
+    int name_end;
+    // The first name of the expression whose chain ends at a name without
+    // definition: the int 0 to #if, which a #define may not compute with.
+    const Token* unvalued_name;
+    // A target's own value was read on the way to this value.
+    bool reads_target_value;
 };
 
 // A call of a function-like macro: the name, the number of arguments and the
@@ -128,7 +141,8 @@ public:
 
     static Constant MakeInt(int value, const SourceLocation& location);
     static Constant MakeFloat(double value, const SourceLocation& location);
-    // The value of an integer literal as atoi reads it, wrapped to 32 bits.
+    // The value of an integer literal as the code reads it, wrapped to 32
+    // bits.
     static Constant MakeIntFromText(const Token& token);
     Constant MakeName(const Token& token);
     Constant MakeStringLiteral(const Token& token);
@@ -145,7 +159,9 @@ public:
     void EndIf(const SourceLocation& location);
     void Include(const String& path, const SourceLocation& location);
     void Include(const Constant& name, const SourceLocation& location);
-    Constant GetConstantAsExpression(const Constant& constant);
+    // The value of a number, or of a name (written as `token`) in an
+    // expression: the end of its chain of definitions.
+    Constant GetConstantAsExpression(const Constant& constant, const Token& token);
     Constant EvaluateFunctionCall(const FunctionCall& call);
     void AddFunctionCallArgument(FunctionCall& call, const Constant& argument);
     Constant EvaluateDefined(const Token& name, const SourceLocation& location);
@@ -162,6 +178,15 @@ public:
     // Follows a name through the definitions to a number or string literal;
     // an undefined name gives the int 0.
     Constant GetDefinition(const Constant& constant);
+    // Where the chain of definitions that begins at a name ends: a number, a
+    // string literal, or a name that has no definition.
+    struct ChainEnd {
+        Constant value;  // a name without definition is a STRING here
+        bool is_string_literal;
+        bool is_name;
+        bool passed_target_value;
+    };
+    ChainEnd FollowChain(const String& name, const SourceLocation& location);
     static bool ValidateDefinitionIdentifier(const char* text, int length);
     static bool ParseDefinitionValueString(const char* text, bool& is_string_literal);
     // Every definition applied to text in order, each to what the ones
@@ -191,6 +216,11 @@ private:
     int GetIncludeDepth();
     void UpdateSourceModifiedTime(const char* path);
     void AppendOutput(const char* text, int length);
+    // A quoted text that a name in a #define stood for, once the definition
+    // computes with it: refused as in #if, and the int 0.
+    Constant SettleOperand(const Constant& operand);
+    // The flags that a value computed from operands takes from them.
+    static void InheritFromOperands(Constant& result, const Constant& left, const Constant* right);
     bool IsActive() const { return if_states[if_depth] == 1; }
     bool IsEnclosingActive() const { return if_depth == 0 || if_states[if_depth - 1] == 1; }
     void ReportError(const SourceLocation& location, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -226,6 +256,9 @@ private:
     int include_count = 0;
     int included_length = 0;
     nString directive_file_name;  // file of the directive being read
+    // The directive being read is a #define: its names are kept as they
+    // end until the definition shows whether it computes with them.
+    bool reading_define = false;
 };
 
 // A float written so that it reads back as the same value and tokenizes as a

@@ -9,6 +9,7 @@
 
 #include "shadertool/frontend/name_index.h"
 #include "shadertool/frontend/preprocessor_internal.h"
+#include "shadertool/frontend/tokenizer.h"
 
 namespace ShaderTool {
 
@@ -17,25 +18,6 @@ namespace {
 const char* const kHalfPi = "1.5707963268f";
 const char* const kPi = "3.1415926536f";
 const char* const kTwoPi = "6.2831853072f";
-
-// A text of decimal digits whose value fits an int, as atoi reads it.
-bool ReadDecimalInt(const char* text, int& value) {
-    long long number = 0;
-    if (!*text) return false;
-    for (const char* c = text; *c; ++c) {
-        if (*c < '0' || *c > '9') return false;
-        number = number * 10 + (*c - '0');
-        if (number > std::numeric_limits<int>::max()) return false;
-    }
-    value = static_cast<int>(number);
-    return true;
-}
-
-// 1 for a text whose first token is "true", 0 for "false".
-int BoolLiteralValue(const char* text) {
-    while (*text == ' ' || *text == '\t' || *text == '\n') ++text;
-    return std::strncmp(text, "true", 4) == 0 && !IsWordCharacter(text[4]) ? 1 : 0;
-}
 
 }  // namespace
 
@@ -86,19 +68,42 @@ int Preprocessor::GetDefinitionIndex(const String& name) const {
 }
 
 Constant Preprocessor::GetDefinition(const Constant& constant) {
-    Constant value = constant;
-    // Every step moves to a definition; more steps than definitions is a loop.
-    for (int steps = 0; value.kind == Constant::STRING && steps <= definitions.Count(); ++steps) {
-        int index = GetDefinitionIndex(value.string_value);
-        if (index < 0) return MakeInt(0, constant.location);
+    if (constant.kind != Constant::STRING) return constant;
+    ChainEnd end = FollowChain(constant.string_value, constant.location);
+    return end.is_name ? MakeInt(0, constant.location) : end.value;
+}
+
+Preprocessor::ChainEnd Preprocessor::FollowChain(const String& name, const SourceLocation& location) {
+    ChainEnd end;
+    end.value = MakeInt(0, location);
+    end.value.kind = Constant::STRING;
+    end.value.string_value = name;
+    end.is_string_literal = false;
+    end.is_name = true;
+    end.passed_target_value = false;
+    // Every step moves to a definition; more steps than definitions is a
+    // loop, which ends at the name it came back to.
+    for (int steps = 0; steps <= definitions.Count(); ++steps) {
+        int index = GetDefinitionIndex(end.value.string_value);
+        if (index < 0) return end;
         const Definition& definition = definitions[index];
-        if (definition.is_target_dependent) target_dependent = true;
-        value = definition.value;
-        value.location = constant.location;
-        if (definition.is_string_literal) return value;
+        if (definition.is_target_dependent) {
+            target_dependent = true;
+            end.passed_target_value = true;
+        }
+        if (definition.value.kind == Constant::STRING && !definition.is_string_literal) {
+            end.value.string_value = definition.value.string_value;
+            continue;
+        }
+        end.value = definition.value;
+        end.value.location = location;
+        end.value.name_end = Constant::NO_NAME_END;
+        end.value.unvalued_name = nullptr;
+        end.is_string_literal = definition.is_string_literal;
+        end.is_name = false;
+        return end;
     }
-    if (value.kind == Constant::STRING) return MakeInt(0, constant.location);
-    return value;
+    return end;
 }
 
 void Preprocessor::AddPredefinitions(int target) {
@@ -117,18 +122,21 @@ void Preprocessor::AddPredefinitions(int target) {
     for (int i = 0; i < info->constants.Count(); ++i) AddGeneralConstantAsDefinition(info->constants[i]);
 }
 
+// The reader has refused a number with more after it, so the literal the
+// value begins as is all of it.
 void Preprocessor::AddGeneralConstantAsDefinition(const ShaderConstant& constant) {
     SourceLocation nowhere = {0, 0};
     const char* text = constant.value.c_str();
     switch (constant.kind) {
     case ShaderConstant::BOOL:
-        AppendDefinition(constant.id.c_str(), MakeInt(BoolLiteralValue(text), nowhere), false, false);
+        AppendDefinition(constant.id.c_str(), MakeInt(ReadLiteralValue(text).bool_value ? 1 : 0, nowhere), false,
+                         false);
         return;
     case ShaderConstant::INT:
-        AppendDefinition(constant.id.c_str(), MakeInt(ParseDecimalInt(text), nowhere), false, false);
+        AppendDefinition(constant.id.c_str(), MakeInt(ReadLiteralValue(text).WrappedInt(), nowhere), false, false);
         return;
     case ShaderConstant::FLOAT:
-        AppendDefinition(constant.id.c_str(), MakeFloat(std::atof(text), nowhere), false, false);
+        AppendDefinition(constant.id.c_str(), MakeFloat(ReadLiteralValue(text).float_value, nowhere), false, false);
         return;
     default: {
         Constant literal = MakeInt(0, nowhere);
@@ -161,25 +169,26 @@ bool Preprocessor::AddAdditionalDefinition(const char* name, const char* value) 
     // A number must be the whole value and must keep its value: "1.0 + 2.0"
     // read as 1.0, or an overlong int read as some other int, would pass on
     // a value that nobody wrote.
-    BasicType kind = Tokenizer::EvaluateBasicTypeOfLiteral(nString(value));
-    if (kind == TYPE_INT) {
-        int number = 0;
-        if (!ReadDecimalInt(value, number)) return false;
-        AppendDefinition(name, MakeInt(number, nowhere), false, false);
+    LiteralValue literal = ReadLiteralValue(value);
+    if (literal.kind != TYPE_NONE && !literal.is_whole) return false;
+    if (literal.kind == TYPE_INT) {
+        long long number = 0;
+        if (!literal.GetExactInt(number) || number < std::numeric_limits<int>::min() ||
+            number > std::numeric_limits<int>::max())
+            return false;
+        AppendDefinition(name, MakeInt(static_cast<int>(number), nowhere), false, false);
         return true;
     }
-    if (kind == TYPE_FLOAT) {
-        double number = std::atof(value);
+    if (literal.kind == TYPE_FLOAT) {
+        double number = literal.float_value;
         if (std::isinf(number) || std::fabs(number) > std::numeric_limits<float>::max()) return false;
         AppendDefinition(name, MakeFloat(number, nowhere), false, false);
         return true;
     }
-    if (kind == TYPE_BOOL) {
-        AppendDefinition(name, MakeInt(BoolLiteralValue(value), nowhere), false, false);
+    if (literal.kind == TYPE_BOOL) {
+        AppendDefinition(name, MakeInt(literal.bool_value ? 1 : 0, nowhere), false, false);
         return true;
     }
-    // What begins with a digit and is not one number is no name either.
-    if (*value >= '0' && *value <= '9') return false;
     bool is_string_literal = false;
     if (!ParseDefinitionValueString(value, is_string_literal)) return false;
     if (is_string_literal) {
@@ -189,13 +198,11 @@ bool Preprocessor::AddAdditionalDefinition(const char* name, const char* value) 
         AppendDefinition(name, literal, true, false);
         return true;
     }
-    int index = GetDefinitionIndex(value);
-    if (index < 0) {
-        AppendDefinition(name, MakeInt(0, nowhere), false, false);
-    } else {
-        Definition copy = definitions[index];
-        AppendDefinition(name, copy.value, copy.is_string_literal, false);
-    }
+    // A name stands for where its chain ends now, as in a #define.
+    String written;
+    SetString(written, value);
+    ChainEnd end = FollowChain(written, nowhere);
+    AppendDefinition(name, end.value, end.is_string_literal, end.passed_target_value);
     return true;
 }
 

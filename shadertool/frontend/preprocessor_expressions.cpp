@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "shadertool/frontend/preprocessor_internal.h"
+#include "shadertool/frontend/tokenizer.h"
 
 namespace ShaderTool {
 
@@ -63,7 +64,7 @@ Constant Preprocessor::MakeFloat(double value, const SourceLocation& location) {
 }
 
 Constant Preprocessor::MakeIntFromText(const Token& token) {
-    return MakeInt(ParseDecimalInt(token.text), token.location);
+    return MakeInt(static_cast<int>(ReadIntLiteral(token.text).bits), token.location);
 }
 
 Constant Preprocessor::MakeName(const Token& token) {
@@ -95,18 +96,41 @@ FunctionCall* Preprocessor::KeepFunctionCall(const FunctionCall& call) {
 }
 
 void Preprocessor::AddFunctionCallArgument(FunctionCall& call, const Constant& argument) {
-    if (call.argument_count < 2) call.arguments[call.argument_count] = argument;
+    if (call.argument_count < 2) call.arguments[call.argument_count] = SettleOperand(argument);
     ++call.argument_count;
 }
 
-Constant Preprocessor::GetConstantAsExpression(const Constant& constant) {
+Constant Preprocessor::GetConstantAsExpression(const Constant& constant, const Token& token) {
     if (constant.kind != Constant::STRING) return constant;
-    Constant value = GetDefinition(constant);
-    if (value.kind == Constant::STRING) {
-        ReportError(constant.location, "expression evaluating to a string literal is not allowed.");
-        return MakeInt(0, constant.location);
+    ChainEnd end = FollowChain(constant.string_value, constant.location);
+    Constant value = end.value;
+    if (end.is_name) {
+        value = MakeInt(0, constant.location);
+        value.string_value = end.value.string_value;
+        value.name_end = Constant::ENDS_AT_NAME;
+        value.unvalued_name = &token;
+    } else if (end.is_string_literal) {
+        value.name_end = Constant::ENDS_AT_STRING_LITERAL;
+        // Only a #define may take a quoted text, and only as a name's
+        // whole value; it settles that once the definition is read.
+        if (!reading_define) value = SettleOperand(value);
     }
+    value.reads_target_value = end.passed_target_value;
     return value;
+}
+
+Constant Preprocessor::SettleOperand(const Constant& operand) {
+    if (operand.name_end != Constant::ENDS_AT_STRING_LITERAL) return operand;
+    ReportError(operand.location, "expression evaluating to a string literal is not allowed.");
+    Constant zero = MakeInt(0, operand.location);
+    zero.reads_target_value = operand.reads_target_value;
+    return zero;
+}
+
+void Preprocessor::InheritFromOperands(Constant& result, const Constant& left, const Constant* right) {
+    result.name_end = Constant::NO_NAME_END;
+    result.unvalued_name = left.unvalued_name ? left.unvalued_name : right ? right->unvalued_name : nullptr;
+    result.reads_target_value = left.reads_target_value || (right && right->reads_target_value);
 }
 
 Constant Preprocessor::EvaluateDefined(const Token& name, const SourceLocation& location) {
@@ -155,8 +179,9 @@ bool Preprocessor::DoesNameExistInShaderInfoArray(const String& array, const Str
     return false;
 }
 
-Constant Preprocessor::EvaluateUnary(PreprocessorOperation operation, const Constant& operand,
+Constant Preprocessor::EvaluateUnary(PreprocessorOperation operation, const Constant& written_operand,
                                      const SourceLocation& location) {
+    const Constant operand = SettleOperand(written_operand);
     Constant result = MakeInt(0, location);
     if (!IsNumeric(operand)) {
         result = WithFault(result, Constant::NOT_NUMERIC);
@@ -172,6 +197,7 @@ Constant Preprocessor::EvaluateUnary(PreprocessorOperation operation, const Cons
         result.int_value = IsTrue(operand) ? 0 : 1;
     }
     ValidateOperationResult(result, location);
+    InheritFromOperands(result, operand, nullptr);
     return result;
 }
 
@@ -228,8 +254,10 @@ bool Compare(PreprocessorOperation operation, const Constant& left, const Consta
 
 }  // namespace
 
-Constant Preprocessor::EvaluateBinary(PreprocessorOperation operation, const Constant& left, const Constant& right,
-                                      const SourceLocation& location) {
+Constant Preprocessor::EvaluateBinary(PreprocessorOperation operation, const Constant& written_left,
+                                      const Constant& written_right, const SourceLocation& location) {
+    const Constant left = SettleOperand(written_left);
+    const Constant right = SettleOperand(written_right);
     Constant result = MakeInt(0, left.location);
     if (!IsNumeric(left) || !IsNumeric(right)) {
         result = WithFault(result, Constant::NOT_NUMERIC);
@@ -253,6 +281,7 @@ Constant Preprocessor::EvaluateBinary(PreprocessorOperation operation, const Con
         }
     }
     ValidateOperationResult(result, location);
+    InheritFromOperands(result, left, &right);
     return result;
 }
 

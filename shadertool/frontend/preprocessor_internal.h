@@ -3,9 +3,6 @@
 // include it.
 #pragma once
 
-#include <cstdint>
-#include <cstdlib>
-
 #include "shadertool/frontend/preprocessor.h"
 
 namespace ShaderTool {
@@ -27,13 +24,6 @@ inline bool IsTrue(const Constant& value) {
 
 inline bool IsNumeric(const Constant& value) {
     return value.kind == Constant::INT || value.kind == Constant::FLOAT;
-}
-
-// atoi without its undefined behaviour on overflow: decimal digits after an
-// optional sign, wrapped to 32 bits.
-inline int ParseDecimalInt(const char* text) {
-    long long value = std::strtoll(text, nullptr, 10);
-    return static_cast<int>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
 }
 
 }  // namespace ShaderTool

@@ -2,6 +2,7 @@
 // kept text is replaced, as a whole word, by the text of its definition.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "shadertool/frontend/name_index.h"
@@ -11,11 +12,17 @@ namespace ShaderTool {
 
 namespace {
 
-// Text of one definition as it goes into the code.
+// Text of one definition as it goes into the code. A negative number is
+// put in parentheses, so that it stays one value after an operator:
+// "3.0-N" must not read "3.0--1".
 nString ReplacementText(const Definition& definition) {
     const Constant& value = definition.value;
-    if (value.kind == Constant::INT) return nString::Format("%i", value.int_value);
-    if (value.kind == Constant::FLOAT) return FormatFloatLiteral(value.float_value);
+    if (value.kind == Constant::INT)
+        return nString::Format(value.int_value < 0 ? "(%i)" : "%i", value.int_value);
+    if (value.kind == Constant::FLOAT) {
+        nString text = FormatFloatLiteral(value.float_value);
+        return text.c_str()[0] == '-' ? nString::Format("(%s)", text.c_str()) : text;
+    }
     if (definition.is_string_literal) return nString::Format("\"%s\"", value.string_value.text);
     return nString(value.string_value.text);
 }

@@ -448,21 +448,92 @@ BasicType Tokenizer::EvaluateBasicTypeOfToken(const nString& text) {
     }
 }
 
-BasicType Tokenizer::EvaluateBasicTypeOfLiteral(const nString& text) {
+namespace {
+
+int DigitValue(char c) {
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+}  // namespace
+
+IntLiteralValue ReadIntLiteral(const char* text) {
+    IntLiteralValue result;
+    if (!text) return result;
+    uint32_t base = 10;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text += 2;
+    } else if (text[0] == '0') {
+        base = 8;
+    }
+    for (; DigitValue(*text) < static_cast<int>(base); ++text) {
+        uint32_t digit = static_cast<uint32_t>(DigitValue(*text));
+        result.bits = result.bits * base + digit;
+        if (result.value > (UINT64_MAX - digit) / base)
+            result.value = UINT64_MAX;
+        else
+            result.value = result.value * base + digit;
+    }
+    return result;
+}
+
+int LiteralValue::WrappedInt() const {
+    uint32_t bits = negative ? 0u - int_value.bits : int_value.bits;
+    return static_cast<int>(bits);
+}
+
+bool LiteralValue::GetExactInt(long long& value) const {
+    const uint64_t limit = static_cast<uint64_t>(INT64_MAX);
+    if (int_value.value > limit + (negative ? 1 : 0)) return false;
+    value = negative ? static_cast<long long>(0 - int_value.value) : static_cast<long long>(int_value.value);
+    return true;
+}
+
+// Read with the code's own tokenizer, so that a value is a literal exactly
+// where the code would take it for one.
+LiteralValue ReadLiteralValue(const char* text) {
+    LiteralValue result;
+    nString source(text ? text : "");
     Log scratch;
-    Tokenizer tokenizer(scratch, text);
+    Tokenizer tokenizer(scratch, source);
     Token token;
     tokenizer.TokenizeNextInput(token);
-    BasicType kind = TYPE_NONE;
+    if (token.type == Token::TK_DASH) {
+        Token number;
+        tokenizer.TokenizeNextInput(number);
+        bool adjacent = number.location.line == token.location.line &&
+                        number.location.column == token.location.column + 1;
+        if (!adjacent || (number.type != Token::TK_INT_CONSTANT && number.type != Token::TK_FLOAT_CONSTANT))
+            return result;
+        result.negative = true;
+        token = number;
+    }
     switch (token.type) {
-    case Token::TK_BOOL_CONSTANT: kind = TYPE_BOOL; break;
-    case Token::TK_FLOAT_CONSTANT: kind = TYPE_FLOAT; break;
-    case Token::TK_INT_CONSTANT: kind = TYPE_INT; break;
-    default: return TYPE_NONE;
+    case Token::TK_BOOL_CONSTANT:
+        result.kind = TYPE_BOOL;
+        result.bool_value = std::strcmp(token.text, "true") == 0;
+        break;
+    case Token::TK_INT_CONSTANT:
+        result.kind = TYPE_INT;
+        result.int_value = ReadIntLiteral(token.text);
+        break;
+    case Token::TK_FLOAT_CONSTANT:
+        result.kind = TYPE_FLOAT;
+        result.float_value = std::strtod(token.text, nullptr);
+        if (result.negative) result.float_value = -result.float_value;
+        break;
+    default: return result;
     }
     Token next;
     tokenizer.TokenizeNextInput(next);
-    return next.type == Token::TK_END && !scratch.HasErrors() ? kind : TYPE_NONE;
+    // The tokenizer takes "0x" for an int; the code's compilers do not.
+    bool hex_without_digits =
+        result.kind == TYPE_INT && token.length == 2 && (token.text[1] == 'x' || token.text[1] == 'X');
+    result.is_whole = next.type == Token::TK_END && !tokenizer.HasReportedErrors() && !hex_without_digits;
+    return result;
 }
 
 // Comment removal that keeps every line feed: a comment's characters become

@@ -5,6 +5,8 @@
 // derives from it and overrides the four virtual operations.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/base/nmap.h"
 #include "engine/base/nstring.h"
 #include "shadertool/frontend/log.h"
@@ -79,9 +81,6 @@ public:
     // BasicType of the first token of a value text: bool, float, int, or
     // TYPE_NONE for anything else.
     static BasicType EvaluateBasicTypeOfToken(const nString& text);
-    // The same for a text that must be one literal and nothing more: a text
-    // with a second token (or a faulty literal) gives TYPE_NONE.
-    static BasicType EvaluateBasicTypeOfLiteral(const nString& text);
     // Source text lives in C strings, so a NUL byte in a file would silently
     // end its text there. Readers of raw file bytes call this first: false,
     // with the error at the first NUL's line and column, when there is one.
@@ -120,5 +119,35 @@ protected:
     bool reported_errors = false;
     Log& log;
 };
+
+// The value of an integer literal as the code reads it: "0x" or "0X" begins
+// hexadecimal, another leading "0" octal, anything else decimal; the digits
+// end at the first character that is no digit of the base.
+struct IntLiteralValue {
+    uint32_t bits = 0;   // wrapped to 32 bits
+    uint64_t value = 0;  // exact; UINT64_MAX when larger
+};
+IntLiteralValue ReadIntLiteral(const char* text);
+
+// A text that stands for one value written as the code writes a literal,
+// as a general constant or a -d value does: blanks around it are free, and
+// a "-" directly before a number belongs to it.
+struct LiteralValue {
+    // What the text begins as: TYPE_BOOL, TYPE_INT or TYPE_FLOAT (after a
+    // "-" for a number); TYPE_NONE for anything else, a text.
+    BasicType kind = TYPE_NONE;
+    // The text is that one literal, a sound one, and nothing more.
+    bool is_whole = false;
+    bool negative = false;
+    bool bool_value = false;
+    IntLiteralValue int_value;  // of the digits, without the sign
+    double float_value = 0.0;   // with the sign
+
+    // The int with its sign wrapped to 32 bits.
+    int WrappedInt() const;
+    // The int with its sign, exact; false when it is beyond 64 bits.
+    bool GetExactInt(long long& value) const;
+};
+LiteralValue ReadLiteralValue(const char* text);
 
 }  // namespace ShaderTool

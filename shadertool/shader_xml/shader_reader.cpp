@@ -40,13 +40,15 @@ bool IsDecimalDigits(const char* text) {
     return true;
 }
 
-// A count as atoi reads it, or 0 when it is not a positive number whose byte
-// size (at most 64 per element) fits an int.
-int ParseCount(const char* text) {
-    char* end = nullptr;
-    long long value = std::strtoll(text, &end, 10);
-    if (end == text || value < 1 || value > INT_MAX / 64) return 0;
-    return static_cast<int>(value);
+// A count, or 0 when it is not a positive number whose byte size (at most
+// 64 per element) fits an int.
+int ValidCount(long long value) {
+    return value < 1 || value > INT_MAX / 64 ? 0 : static_cast<int>(value);
+}
+
+// Digits written as the count itself read as decimal, as atoi reads them.
+int ParseDecimalCount(const char* text) {
+    return ValidCount(std::strtoll(text, nullptr, 10));
 }
 
 nString DirectoryOf(const char* path) {
@@ -441,7 +443,15 @@ bool ShaderReader::ReadGeneralConstant(DMNode* node, bool in_included_file) {
         return false;
     }
     constant.value = value;
-    switch (Tokenizer::EvaluateBasicTypeOfToken(constant.value)) {
+    // A value that begins as a number is that number, read as the code
+    // reads it; anything after it ("0,5", "1.0 + 2.0") would be lost.
+    LiteralValue literal = ReadLiteralValue(value);
+    if (literal.kind != TYPE_NONE && !literal.is_whole) {
+        log.AddError("general constant '%s' has the value '%s', which the code would not read as one number.",
+                     constant.id.c_str(), value);
+        return false;
+    }
+    switch (literal.kind) {
     case TYPE_BOOL: constant.kind = ShaderConstant::BOOL; break;
     case TYPE_FLOAT: constant.kind = ShaderConstant::FLOAT; break;
     case TYPE_INT: constant.kind = ShaderConstant::INT; break;
@@ -545,12 +555,15 @@ bool ShaderReader::ReadVertexInput() {
 
 int ShaderReader::ReadConstantVariableCount(const char* text) {
     if (!text) return 1;
-    if (IsDecimalDigits(text)) return ParseCount(text);
+    if (IsDecimalDigits(text)) return ParseDecimalCount(text);
     for (int i = 0; i < shader_info.constants.Count(); ++i) {
         const ShaderConstant& constant = shader_info.constants[i];
         if (std::strcmp(constant.id.c_str(), text) == 0) {
-            if (constant.kind != ShaderConstant::INT || constant.value.IsEmpty()) return 0;
-            return ParseCount(constant.value.c_str());
+            if (constant.kind != ShaderConstant::INT) return 0;
+            // The constant's number as the code reads it ("0x4" is 4).
+            long long count = 0;
+            if (!ReadLiteralValue(constant.value.c_str()).GetExactInt(count)) return 0;
+            return ValidCount(count);
         }
     }
     return 0;

@@ -121,6 +121,16 @@ TEST_F(PreprocessorTest, DirectiveFaultsAreReportedAtTheirLocation) {
         {"#if 0\n#if 1 / 0\n#endif\n#endif\n", "main.zksl(2:7) error: division by zero.\n"},  // inactive too
         {"#define S \"text\"\n#if S\n#endif\n",
          "main.zksl(2:5) error: expression evaluating to a string literal is not allowed.\n"},
+        // A #define may take a quoted text only as a name's whole value.
+        {"#define S \"text\"\n#define T (S + 1)\n",
+         "main.zksl(2:12) error: expression evaluating to a string literal is not allowed.\n"},
+        {"#define S \"text\"\n#define T -S\n",
+         "main.zksl(2:12) error: expression evaluating to a string literal is not allowed.\n"},
+        {"#define S \"text\"\n#define T _IS_ARRAY_NODE_DEFINED(S, \"a\")\n",
+         "main.zksl(2:34) error: expression evaluating to a string literal is not allowed.\n"
+         "main.zksl(2:11) error: invalid arguments.\n"},
+        {"#define S \"text\"\n#define T S\n#if T\n#endif\n",
+         "main.zksl(3:5) error: expression evaluating to a string literal is not allowed.\n"},
         {"#include 5\n", "main.zksl(1:10) error: expression must evaluate to a string literal.\n"},
         {"#include NOT_DEFINED\n", "main.zksl(1:10) error: expression must evaluate to a string literal.\n"},
         {"#include \"no_such_file.zksl\"\n", "main.zksl(1:10) error: include file was not found.\n"},
@@ -244,12 +254,138 @@ TEST_F(PreprocessorTest, DefinitionsReplaceWholeWordsEverywhereInTheOutput) {
         {"#define A 1\nAB A_ _A A.x v.A A(A)\n", "\nAB A_ _A 1.x v.1 1(1)\n"},
         {"#define A 1\ns = \"A\"; A\n", "\ns = \"A\"; 1\n"},  // quoted text stays
         {"r = _PI * _HALF_PI + _TWO_PI;\n", "r = 3.1415926536f * 1.5707963268f + 6.2831853072f;\n"},
-        {"#define N -3\nx = N;\n", "\nx = -3;\n"},
     };
     for (const Case& c : cases) {
         log.Clear();
         ASSERT_TRUE(Run(c.source)) << c.source << Messages();
         EXPECT_EQ(Output(), c.output) << c.source;
+    }
+}
+
+// An int literal in a directive is what the code makes of it: "0x" begins
+// hexadecimal, another leading "0" octal. A float may have a point, an
+// exponent and an "f", or only some of them.
+TEST_F(PreprocessorTest, LiteralsInDirectivesReadAsInTheCode) {
+    struct Case {
+        const char* source;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"#define DMASK 0x10\nDMASK\n", "\n16\n"},
+        {"#define DHEX 0XfF\nDHEX\n", "\n255\n"},
+        {"#define DOCT 017\nDOCT\n", "\n15\n"},
+        {"#define DZERO 0\nDZERO\n", "\n0\n"},
+        {"#define DTEN 10\nDTEN\n", "\n10\n"},
+        {"#if 0x10 == 16 && 017 == 15 && 010 == 8 && 0x10 > 010\nyes\n#endif\n", "\nyes\n\n"},
+        {"#if 0x100000010 == 16 && 040000000017 == 15\nyes\n#endif\n", "\nyes\n\n"},  // wrap to 32 bits
+        {"#define F 2e1\nF\n", "\n20.000000\n"},
+        {"#define F 1.5F\nF\n", "\n1.500000\n"},
+        {"#define F 3.\nF\n", "\n3.000000\n"},
+        {"#define F .25f\nF\n", "\n0.250000\n"},
+        {"#define F 019.5\nF\n", "\n19.500000\n"},  // a float's leading 0 is no octal
+        {"#define F 0x10 * 0.5\nF\n", "\n8.000000\n"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        ASSERT_TRUE(Run(c.source)) << c.source << Messages();
+        EXPECT_EQ(Output(), c.output) << c.source;
+    }
+    // An 8 or a 9 in an octal literal is the tokenizer's error, which fails
+    // the file.
+    const Case faulty[] = {
+        {"#if 08\n#endif\n", "main.zksl(1:5) error: unexpected digit in octal literal.\n"},
+        {"#define N 019\n", "main.zksl(1:11) error: unexpected digit in octal literal.\n"},
+    };
+    for (const Case& c : faulty) {
+        log.Clear();
+        Run(c.source);
+        EXPECT_EQ(Messages(), c.output) << c.source;
+        EXPECT_TRUE(log.HasErrors()) << c.source;
+    }
+}
+
+// A negative number is one value wherever it goes into the code: after an
+// operator it must not read as "--" or as an operator of its own.
+TEST_F(PreprocessorTest, NegativeNumbersGoIntoTheCodeInParentheses) {
+    struct Case {
+        const char* source;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"#define N -1\nx = 3.0-N;\n", "\nx = 3.0-(-1);\n"},
+        {"#define F -0.5\nx = 1.0-F;\n", "\nx = 1.0-(-0.500000);\n"},
+        {"#define D 2 - 5\nx = D;\n", "\nx = (-3);\n"},
+        {"#define Z -0.0\nx = Z;\n", "\nx = (-0.000000);\n"},
+        {"#define M -2147483647 - 1\nx = M;\n", "\nx = (-2147483648);\n"},
+        {"#define I -1e99\nx = I;\n", "\nx = (-1e39);\n"},
+        {"#define P 1\nx = -P;\n", "\nx = -1;\n"},
+        {"#define Z -0\nx = Z;\n", "\nx = 0;\n"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        ASSERT_TRUE(Run(c.source)) << c.source << Messages();
+        EXPECT_EQ(Output(), c.output) << c.source;
+    }
+}
+
+// A definition that is one name takes where the name's chain ends when it
+// is defined: a number, a quoted text, or a name that nothing defines
+// (_PI's text is one), which the code gets as written and #if takes as 0.
+TEST_F(PreprocessorTest, ADefinitionOfANameTakesTheEndOfItsChain) {
+    struct Case {
+        const char* source;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"#define TAU _TWO_PI\nx = TAU;\n#if TAU\nno\n#endif\n", "\nx = 6.2831853072f;\n\n\n\n"},
+        {"#define HALF _HALF_PI\n#define H HALF\nx = H;\n", "\n\nx = 1.5707963268f;\n"},
+        {"#define GAMMA gamma\nx = GAMMA;\n#if GAMMA\nno\n#endif\n", "\nx = gamma;\n\n\n\n"},
+        {"#define G ((gamma))\nx = G;\n", "\nx = gamma;\n"},
+        // As in C, a name defined further down counts below both.
+        {"#define A B\n#define B 2\nx = A;\n#if A == 2\nyes\n#endif\n", "\n\nx = 2;\n\nyes\n\n"},
+        {"#define A B\n#define C A\n#define B 2\nx = C;\n", "\n\n\nx = 2;\n"},
+        {"#define A 2\n#define B A\nx = B;\n", "\n\nx = 2;\n"},
+        {"#define T \"text\"\n#define Q T\nx = Q;\n", "\n\nx = \"text\";\n"},
+        {"#define T \"text\"\n#define Q (T)\nx = Q;\n", "\n\nx = \"text\";\n"},
+        // A chain back to itself ends; in #if it is 0.
+        {"#define A B\n#define B A\nx = A B;\n#if A || B\nno\n#endif\n", "\n\nx = B B;\n\n\n\n"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        ASSERT_TRUE(Run(c.source)) << c.source << Messages();
+        EXPECT_EQ(Output(), c.output) << c.source;
+        EXPECT_FALSE(log.HasMessages()) << c.source;
+    }
+}
+
+// A name whose chain ends at no number is 0 only to #if: a definition that
+// computes with it would put a 0 into the code that nobody wrote.
+TEST_F(PreprocessorTest, ADefinitionCannotComputeWithANameThatHasNoNumber) {
+    struct Case {
+        const char* source;
+        const char* message;  // the whole log
+    };
+    const char* const kNoNumber = "is not a number to the preprocessor, so a definition cannot compute with it.\n";
+    const Case cases[] = {
+        {"#define FULL_TURN (_PI * 2.0)\n", "main.zksl(1:20) error: '_PI' "},
+        {"#define X (gamma + 1)\n", "main.zksl(1:12) error: 'gamma' "},
+        {"#define X -gamma\n", "main.zksl(1:12) error: 'gamma' "},
+        {"#define X !gamma\n", "main.zksl(1:12) error: 'gamma' "},
+        {"#define X 1 + (gamma)\n", "main.zksl(1:16) error: 'gamma' "},
+        {"#define X (a + b)\n", "main.zksl(1:12) error: 'a' "},
+        {"#define TAU _TWO_PI\n#define X 2.0 * TAU\n", "main.zksl(2:17) error: 'TAU' "},
+        {"#define X (gamma + 1)\nx = X;\n", "main.zksl(1:12) error: 'gamma' "},
+        // #if takes such a name as 0, and a section not taken defines nothing.
+        {"#if gamma + 1 || -_PI\n#endif\n", ""},
+        {"#if 0\n#define X (gamma + 1)\n#endif\n", ""},
+        {"#define X defined(gamma) + 1\n", ""},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        bool ok = Run(c.source);
+        std::string message = c.message[0] ? std::string(c.message) + kNoNumber : "";
+        EXPECT_EQ(Messages(), message) << c.source;
+        EXPECT_EQ(ok, message.empty()) << c.source;
     }
 }
 
@@ -410,7 +546,60 @@ TEST_F(PreprocessorTest, ReadingATargetsOwnValueAnywhereMakesTheSourceTargetDepe
     }
 }
 
+// A definition whose chain passes through a target's own value is the
+// target's own: reading it anywhere must make the source target dependent.
+TEST_F(PreprocessorTest, ADefinitionReachedThroughATargetsValueIsTheTargetsOwn) {
+    ASSERT_TRUE(Run("#define V _TEXTURE_COORDINATE_AXIS_V_POINTS_UP\n#define U V\n#define G (_TARGET_GROUP)\n"
+                    "#define N 1\n#define H _TARGET_HLSL11\n"))
+        << Messages();
+    struct Case {
+        const char* name;
+        bool dependent;
+    };
+    const Case cases[] = {{"V", true}, {"U", true}, {"G", true}, {"N", false}, {"H", false}};
+    for (const Case& c : cases) {
+        int index = preprocessor.GetDefinitionIndex(c.name);
+        ASSERT_GE(index, 0) << c.name;
+        EXPECT_EQ(preprocessor.GetDefinitions()[index].is_target_dependent, c.dependent) << c.name;
+    }
+}
+
 // --- Definitions from the Shader XML and the command line ----------------------
+
+// A general constant's number is what the code makes of it, a "-" directly
+// before it included (the reader gives the kind and refuses anything more).
+TEST_F(PreprocessorTest, GeneralConstantNumbersReadAsInTheCode) {
+    struct Case {
+        const char* value;
+        int kind;
+        const char* output;  // of "C\n"
+    };
+    const Case cases[] = {
+        {"0x10", ShaderConstant::INT, "16\n"},
+        {"017", ShaderConstant::INT, "15\n"},
+        {"-3", ShaderConstant::INT, "(-3)\n"},
+        {"-0x10", ShaderConstant::INT, "(-16)\n"},
+        {" 7 ", ShaderConstant::INT, "7\n"},
+        {"4294967297", ShaderConstant::INT, "1\n"},  // wraps to 32 bits, as in a directive
+        {"-0.5", ShaderConstant::FLOAT, "(-0.500000)\n"},
+        {"2e1", ShaderConstant::FLOAT, "20.000000\n"},
+        {"1.5f", ShaderConstant::FLOAT, "1.500000\n"},
+        {"true", ShaderConstant::BOOL, "1\n"},
+        {"- 0.5", ShaderConstant::OTHER, "\"- 0.5\"\n"},  // with a blank, a text
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        info.constants.count = 0;
+        AddConstant("C", c.value, c.kind);
+        ASSERT_TRUE(Run("C\n")) << c.value << Messages();
+        EXPECT_EQ(Output(), c.output) << c.value;
+    }
+    log.Clear();
+    info.constants.count = 0;
+    AddConstant("C", "-0x10", ShaderConstant::INT);
+    ASSERT_TRUE(Run("#if C == -16\nyes\n#endif\n")) << Messages();
+    EXPECT_EQ(Output(), "\nyes\n\n");
+}
 
 TEST_F(PreprocessorTest, GeneralConstantsBecomeDefinitions) {
     AddConstant("ON", "true", ShaderConstant::BOOL);
@@ -452,7 +641,7 @@ TEST_F(PreprocessorTest, CommandLineDefinitionsAreCheckedAndApplied) {
         {"N", "2.5", "2.500000\n"},
         {"N", "\"quoted\"", "\"quoted\"\n"},
         {"N", "_TARGET_HLSL9", nullptr},     // reserved names are not values either
-        {"N", "UNKNOWN", "0\n"},
+        {"N", "UNKNOWN", "UNKNOWN\n"},       // a name nothing defines goes into the code as it is
         {"N", "true", "1\n"},
         {"N", "false", "0\n"},
         {"", "1", nullptr},                  // an empty name
@@ -467,7 +656,20 @@ TEST_F(PreprocessorTest, CommandLineDefinitionsAreCheckedAndApplied) {
         {"N", "2147483647", "2147483647\n"},
         {"N", "2147483648", nullptr},
         {"N", "99999999999", nullptr},
-        {"N", "0x10", nullptr},
+        {"N", "0x10", "16\n"},
+        {"N", "017", "15\n"},
+        {"N", "08", nullptr},
+        {"N", "0x", nullptr},
+        {"N", "0x7fffffff", "2147483647\n"},
+        {"N", "0x80000000", nullptr},
+        {"N", "-3", "(-3)\n"},
+        {"N", "-2147483648", "(-2147483648)\n"},
+        {"N", "-2147483649", nullptr},
+        {"N", "-0.5", "(-0.500000)\n"},
+        {"N", "- 0.5", nullptr},
+        {"N", "-x", nullptr},
+        {"N", "0,5", nullptr},
+        {"N", "2.5.1", nullptr},
         {"N", "1e99", nullptr},
         {"N", "1e", nullptr},
         {"N", "1abc", nullptr},
@@ -499,6 +701,14 @@ TEST_F(PreprocessorTest, CommandLineDefinitionsAreCheckedAndApplied) {
     for (const char* text : pairs) extra.InsertLast(nString(text));
     ASSERT_TRUE(Run("N A\n")) << Messages();
     EXPECT_EQ(Output(), "5 5\n");
+
+    // A name defined only further down counts below both, as with #define.
+    log.Clear();
+    extra.count = 0;
+    extra.InsertLast(nString("N"));
+    extra.InsertLast(nString("LATER"));
+    ASSERT_TRUE(Run("#define LATER 2\nN\n#if N == 2\nyes\n#endif\n")) << Messages();
+    EXPECT_EQ(Output(), "\n2\n\nyes\n\n");
 }
 
 TEST_F(PreprocessorTest, ArrayNodeTestLooksIntoTheShaderDescription) {

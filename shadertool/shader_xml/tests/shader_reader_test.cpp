@@ -355,6 +355,96 @@ TEST_F(ShaderReaderTest, TextureSourceIsLookedUpAsABitmap) {
     EXPECT_EQ(Info().pixel_textures[0].source, kWhiteBitmap);
 }
 
+// A value that begins as a number is that number alone, read as the code
+// reads it, with a "-" directly before it; anything more would be lost in
+// silence. A value that begins as no number is a text.
+TEST_F(ShaderReaderTest, AGeneralConstantThatBeginsAsANumberIsOneNumber) {
+    const int kRefused = -1;
+    struct Case {
+        const char* value;
+        int kind;
+    };
+    const Case cases[] = {
+        {"0x10", ShaderConstant::INT},       {"017", ShaderConstant::INT},        {"-3", ShaderConstant::INT},
+        {" 7 ", ShaderConstant::INT},        {"-0.5", ShaderConstant::FLOAT},     {"1.5f", ShaderConstant::FLOAT},
+        {"2e1", ShaderConstant::FLOAT},      {".5", ShaderConstant::FLOAT},       {"true", ShaderConstant::BOOL},
+        {"- 0.5", ShaderConstant::OTHER},    {"-x", ShaderConstant::OTHER},       {"some text", ShaderConstant::OTHER},
+        {"", ShaderConstant::OTHER},         {"x 1", ShaderConstant::OTHER},
+        {"0,5", kRefused},     {"1.0 + 2.0", kRefused}, {"2.5.1", kRefused}, {"1abc", kRefused}, {"0x", kRefused},
+        {"1e", kRefused},      {"08", kRefused},        {"019", kRefused},   {"5f", kRefused},   {"-1abc", kRefused},
+        {"true false", kRefused}, {"-2 3", kRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        reader.Reset();
+        log.Clear();
+        std::string constants = std::string("<array id=\"constants\">\n<node id=\"C\" value=\"") + c.value +
+                                "\"/>\n<node id=\"D\" value=\"1\"/>\n</array>\n";
+        bool read = ReadMemory(ShaderXML(constants + kPosition + kPixelOutput));
+        if (c.kind == kRefused) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(log.GetText(), std::string("Error: general constant 'C' has the value '") + c.value +
+                                         "', which the code would not read as one number.\n");
+            continue;
+        }
+        ASSERT_TRUE(read) << log.GetText();
+        ASSERT_EQ(Info().constants.Count(), 2);
+        EXPECT_EQ(Info().constants[0].kind, c.kind);
+        EXPECT_STREQ(Info().constants[0].value.c_str(), c.value);
+    }
+}
+
+// Each refused value is named once, in the file or in the constants file
+// it includes, and the file is refused.
+TEST_F(ShaderReaderTest, EachGeneralConstantThatIsNotOneNumberIsNamedOnce) {
+    const std::string directory = ::testing::TempDir() + "zk_reader_numbers/";
+    std::filesystem::create_directories(directory);
+    WriteText(directory + "shared.xml",
+              ShaderXML("<array id=\"constants\">\n<node id=\"SHARED\" value=\"0,25\"/>\n</array>\n", false));
+    WriteText(directory + "main.xml",
+              ShaderXML("<array id=\"constants\">\n<node id=\"A\" value=\"1.0 + 2.0\"/>\n<node id=\"B\" value=\"2\"/>\n"
+                        "<node file=\"shared.xml\"/>\n<node id=\"C\" value=\"2.5.1\"/>\n</array>\n" +
+                        std::string(kPosition) + kPixelOutput));
+    EXPECT_FALSE(ReadFile(directory + "main.xml", true));
+    EXPECT_STREQ(log.GetText(),
+                 "Error: general constant 'A' has the value '1.0 + 2.0', which the code would not read as one number.\n"
+                 "Error: general constant 'SHARED' has the value '0,25', which the code would not read as one number.\n"
+                 "Error: general constant 'C' has the value '2.5.1', which the code would not read as one number.\n");
+    std::filesystem::remove_all(directory);
+}
+
+// A count that names a general constant takes the constant's number as the
+// code reads it; digits written as the count itself stay decimal.
+TEST_F(ShaderReaderTest, ACountNamingAGeneralConstantReadsItsNumberAsTheCodeDoes) {
+    struct Case {
+        const char* constant;
+        const char* count;
+        int array_size;  // 0 for a refused count
+    };
+    const Case cases[] = {
+        {"0x4", "N", 4}, {"010", "N", 8}, {"4", "N", 4}, {"-3", "N", 0}, {"0x0", "N", 0},
+        {"1", "010", 10},  // written as the count: decimal
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.constant) + " " + c.count);
+        reader.Reset();
+        log.Clear();
+        std::string arrays = std::string("<array id=\"constants\">\n<node id=\"N\" value=\"") + c.constant +
+                             "\"/>\n</array>\n" + kPosition +
+                             "<array id=\"vertex_constants\">\n<node id=\"k\" type=\"FLOAT4\" count=\"" + c.count +
+                             "\"/>\n</array>\n" + kPixelOutput;
+        bool read = ReadMemory(ShaderXML(arrays));
+        if (c.array_size == 0) {
+            EXPECT_FALSE(read);
+            EXPECT_STREQ(log.GetText(), "Error: constant variable (vertex_constants) 'k' has invalid count.\n");
+            continue;
+        }
+        ASSERT_TRUE(read) << log.GetText();
+        ASSERT_EQ(Info().vertex_constants.Count(), 1);
+        EXPECT_EQ(Info().vertex_constants[0].type.array_size, c.array_size);
+    }
+}
+
 TEST_F(ShaderReaderTest, AfterARefusedNodeNoneIsAppendedButAllAreChecked) {
     std::string outputs =
         "<array id=\"vertex_output\">\n<node id=\"a\" type=\"FLOAT4\" semantic=\"POSITION\"/>\n"

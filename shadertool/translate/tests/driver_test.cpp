@@ -547,6 +547,41 @@ TEST_F(DriverTest, ATargetsValueReadInTheCodeIsEachTargetsOwn) {
     }
 }
 
+// Definitions' values as every target's translator gets them: a name
+// defined further down (in the code and in #if), negative numbers after an
+// operator, hexadecimal and octal ints from -d and a general constant, and
+// a name standing for _TWO_PI's text.
+TEST_F(DriverTest, DefinitionValuesReachEveryTargetAsTheCodeReadsThem) {
+    const int targets = ESSL20 | ESSL30 | GLSL21 | GLSL31 | HLSL9 | HLSL11 | PSSL;
+    for (int bit = 1; bit < 128; bit <<= 1)
+        driver.SetTranslator(ShaderTarget(bit), driver.CreateTranslator(ShaderTarget(bit)));
+    Start(targets);
+    TranslatorDriver::Options options = Options(targets);
+    const char* const definitions[] = {"BIAS", "-0.5", "MASK", "0x10"};
+    for (const char* text : definitions) options.definitions.InsertLast(text);
+    std::string log = Run("definition_values.xml", options, true);
+    for (int bit = 1; bit < 128; bit <<= 1) {
+        const char* target = GetShaderTargetName(GetShaderTargetIndex(bit));
+        std::string pixel = ReadWhole(out + target + "/definition_values.pixel");
+        for (const char* part : {"int a = 2;", "int picked = 1;", "int sum = 3 - (-1) + 16 + 15;",
+                                 " - (-0.500000", " - (-0.250000", "float turn = 6.2831853072"})
+            EXPECT_NE(pixel.find(part), std::string::npos) << target << ": " << part << "\n" << pixel;
+    }
+
+    // A general constant that is not one number fails the file once, not
+    // once for every target.
+    std::string xml = ReadWhole(std::string(kData) + "definition_values.xml");
+    const std::string shift = "value=\"-0.25\"";
+    ASSERT_NE(xml.find(shift), std::string::npos);
+    xml.replace(xml.find(shift), shift.size(), "value=\"0,25\"");
+    std::ofstream(temp + "/comma.xml") << xml;
+    log = Run("comma.xml", Options(targets, temp + "/"), false, temp + "/");
+    EXPECT_EQ(Count(log, "Error: general constant 'SHIFT' has the value '0,25', which the code would not read as one "
+                         "number.\n"),
+              1)
+        << log;
+}
+
 TEST_F(DriverTest, AParseFailureStopsTheSourcesOtherTargets) {
     Start(GLSL21 | HLSL9);
     std::string log = Run("syntax_error.xml", Options(GLSL21 | HLSL9), false);

@@ -180,8 +180,8 @@ GuideText MakeGuideText() {
     };
 
     text.directives = {
-        {"define", "`#define NAME value`: a name for a number, a quoted text or another name; no macros with "
-                   "arguments, no redefinition"},
+        {"define", "`#define NAME value`: a name for a number (or an expression that computes one), a quoted "
+                   "text or another name; no macros with arguments, no redefinition"},
         {"elif", "`#elif expression`"},
         {"else", "`#else`"},
         {"endif", "`#endif`; at most 7 `#if` inside each other"},
@@ -325,6 +325,17 @@ GuideText MakeGuideText() {
          "`_` cannot be defined at all.",
          Probe().Constants("<node id=\"SCALE\" value=\"2.0\"/>").PixelCode(
              "$\nvoid main()\n{\n    output.color = float4(SCALE);\n}\n")},
+        {"#define FULL_TURN (_PI * 2.0)", 0,
+         "`_PI`, `_HALF_PI` and `_TWO_PI` are float literals for the code only, and a name nothing defines (a "
+         "variable's) is no number to the preprocessor either: a `#define` may stand for such a name alone "
+         "(`#define TAU _TWO_PI`), but not compute with it. Compute in the code (`float full_turn = _PI * 2.0;`) "
+         "or write the number (`#define FULL_TURN 6.2831853072`).",
+         Probe().PixelCode("$\nvoid main()\n{\n    output.color = float4(FULL_TURN);\n}\n")},
+        {"<node id=\"BIAS\" value=\"0,5\"/>", 0,
+         "A value that begins as a number must be one number as the code writes it: a point, not a comma "
+         "(`0.5`), no sum, nothing after the digits (`5f` is not a float: write `5.0`), no 8 or 9 after a leading "
+         "`0`. A value that begins otherwise is a text.",
+         Probe().Constants("$")},
         {"#if QUALITY > 1", 0,
          "An `#if` without its `#endif`. The message stands at the end of the source, not at the `#if`: look "
          "for the `#if` whose `#endif` is missing.",
