@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -1012,6 +1013,34 @@ TEST(RandomPrograms, HoldWhatTheTargetsRewrite) {
                              "int2 ", "int3 ", "int4 ", "float ", "float2 ", "float3 ", "float4 ", "float2x2 ",
                              "float3x3 ", "float4x4 ", "] = {"})
         EXPECT_NE(text.find(word), std::string::npos) << "no program writes " << word;
+}
+
+// Literals written through the preprocessor, in every way it takes a value
+// and every form of an int and a float, the sign and a minus before the
+// name among them.
+TEST(RandomPrograms, WriteLiteralsThroughEveryDefinition) {
+    std::vector<std::unique_ptr<Program>> programs;
+    std::string text = ProgramFiles(1, 128, &programs);
+    const char* const forms[] = {
+        "<node id=\"K[0-9]+\" value=\"[1-9][0-9]*\"/>",  // a general constant, decimal
+        "<node id=\"K[0-9]+\" value=\"-0x[0-9a-f]+\"/>",  // a negative one, hexadecimal
+        "<node id=\"K[0-9]+\" value=\"[0-9]+\\.[0-9]+f\"/>",
+        "<!-- define K[0-9]+=0X[0-9A-F]+ -->",  // a -d
+        "<!-- define K[0-9]+=-[0-9]+e-3 -->",
+        "<!-- define K[0-9]+=K[0-9]+ -->",  // a -d of a general constant
+        "\n#define K[0-9]+ 0[0-7]+\n",         // octal
+        "\n#define K[0-9]+ -[0-9]+\\.[0-9]+E0F\n",
+        "\n#define K[0-9]+ [0-9]+e-3f\n",
+        "\n#define K[0-9]+ [0-9]+\\.[0-9]+e-1\n",
+        "\n#define K[0-9]+ K[0-9]+\n",  // of another definition
+        "\n#define K[0-9]+ \\(K[0-9]+ \\+ 0\\)\n",
+        "\n#define K[0-9]+ \\(K[0-9]+ \\+ 0\\.0\\)\n",
+        "[^ (]-K[0-9]+",  // after a minus without a blank
+    };
+    for (const char* form : forms)
+        EXPECT_TRUE(std::regex_search(text, std::regex(form))) << "no file writes " << form;
+    // Definitions below the code, after the last closing brace of a stage.
+    EXPECT_TRUE(std::regex_search(text, std::regex("\n}\n(#define K[0-9]+ [^\n]+\n)+]]>")));
 }
 
 // ---- random interfaces ----
