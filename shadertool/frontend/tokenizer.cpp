@@ -1,5 +1,6 @@
 #include "shadertool/frontend/tokenizer.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -448,35 +449,15 @@ BasicType Tokenizer::EvaluateBasicTypeOfToken(const nString& text) {
     }
 }
 
-namespace {
-
-int DigitValue(char c) {
-    if (IsDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
-}
-
-}  // namespace
-
+// The parser checks an int literal's range with the same reading, base 0,
+// which takes the prefixes as C does and as the targets' compilers do.
 IntLiteralValue ReadIntLiteral(const char* text) {
     IntLiteralValue result;
     if (!text) return result;
-    uint32_t base = 10;
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text += 2;
-    } else if (text[0] == '0') {
-        base = 8;
-    }
-    for (; DigitValue(*text) < static_cast<int>(base); ++text) {
-        uint32_t digit = static_cast<uint32_t>(DigitValue(*text));
-        result.bits = result.bits * base + digit;
-        if (result.value > (UINT64_MAX - digit) / base)
-            result.value = UINT64_MAX;
-        else
-            result.value = result.value * base + digit;
-    }
+    errno = 0;
+    unsigned long long value = std::strtoull(text, nullptr, 0);
+    result.value = errno == ERANGE ? UINT64_MAX : static_cast<uint64_t>(value);
+    result.bits = static_cast<uint32_t>(result.value);
     return result;
 }
 

@@ -124,7 +124,7 @@ protected:
 // hexadecimal, another leading "0" octal, anything else decimal; the digits
 // end at the first character that is no digit of the base.
 struct IntLiteralValue {
-    uint32_t bits = 0;   // wrapped to 32 bits
+    uint32_t bits = 0;   // the value's low 32 bits
     uint64_t value = 0;  // exact; UINT64_MAX when larger
 };
 IntLiteralValue ReadIntLiteral(const char* text);
