@@ -15,12 +15,12 @@ const char* const kChannels = "xyzw";
 
 // Every third literal of a file goes through the preprocessor: a general
 // constant, a -d (a define mark), a #define above or below the code, a
-// #define of another definition, or of an expression of one, each in the
-// turn of the forms an int or a float may take there (hexadecimal, octal,
-// with or without a point, an exponent, an f, and a minus sign where the
-// value is negative). What the code reads must be the literal's value,
-// which the interpreter has worked out: the definitions change the text,
-// never the value.
+// #define or a -d of another definition, or a #define of an expression of
+// one, each in the turn of the forms an int or a float may take there
+// (hexadecimal, octal, with or without a point, an exponent, an f, and a
+// minus sign where the value is negative). What the code reads must be the
+// literal's value, which the interpreter has worked out: the definitions
+// change the text, never the value.
 constexpr int kSpelledEvery = 3;
 
 enum class Way {
@@ -32,9 +32,10 @@ enum class Way {
     DEFINE_TO_ABOVE,      // #define K2 0x3 above #define K1 K2
     DEFINE_OF_CONSTANT,   // #define K1 K2 of the general constant K2
     OPTION_OF_CONSTANT,   // -dK1=K2 of the general constant K2
+    OPTION_TO_DEFINE,     // -dK1=K2 of #define K2 0x3 below the code
     DEFINE_OF_EXPRESSION  // #define K2 0x3, then #define K1 (K2 + 0)
 };
-constexpr int kWays = 9;
+constexpr int kWays = 10;
 
 // An int as the preprocessor reads it: decimal, 0x, 0X or octal.
 std::string IntForm(int value, int form) {
@@ -124,6 +125,14 @@ private:
                 options.push_back({name, end});
             else
                 above[stage].push_back("#define " + name + " " + end);
+            break;
+        }
+        case Way::OPTION_TO_DEFINE: {
+            // Nothing defines K2 when the -d is read: K1 is the name, which
+            // the code then reads as K2's value.
+            std::string end = NewName();
+            options.push_back({name, end});
+            below[stage].push_back("#define " + end + " " + value);
             break;
         }
         case Way::DEFINE_OF_EXPRESSION: {

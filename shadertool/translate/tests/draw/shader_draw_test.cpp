@@ -1027,7 +1027,7 @@ TEST(RandomPrograms, WriteLiteralsThroughEveryDefinition) {
         "<node id=\"K[0-9]+\" value=\"[0-9]+\\.[0-9]+f\"/>",
         "<!-- define K[0-9]+=0X[0-9A-F]+ -->",  // a -d
         "<!-- define K[0-9]+=-[0-9]+e-3 -->",
-        "<!-- define K[0-9]+=K[0-9]+ -->",  // a -d of a general constant
+        "<!-- define K[0-9]+=K[0-9]+ -->",  // a -d of another name
         "\n#define K[0-9]+ 0[0-7]+\n",         // octal
         "\n#define K[0-9]+ -[0-9]+\\.[0-9]+E0F\n",
         "\n#define K[0-9]+ [0-9]+e-3f\n",
