@@ -30,11 +30,15 @@ std::string TextOf(const nByteBuffer& buffer) {
 
 }  // namespace
 
-Translation Translate(const std::string& path, int target) {
+Translation Translate(const std::string& path, int target, const std::vector<Definition>& definitions) {
     TranslatorDriver driver;
     driver.Initialize(target, nString(""), false);
     std::string folder = std::filesystem::path(path).parent_path().string();
     TranslatorDriver::Options options = testing::DefaultToolOptions(folder.empty() ? "" : folder + "/", target);
+    for (const Definition& d : definitions) {
+        options.definitions.InsertLast(nString(d.name.c_str()));
+        options.definitions.InsertLast(nString(d.value.c_str()));
+    }
     Translation t;
     bool translated = driver.Translate(nString(path.c_str()), options, true);
     t.info = driver.GetShaderInfo();
@@ -396,7 +400,7 @@ FileReport DrawFile(Device& device, const std::string& path, const DrawOptions& 
     if (!ReadMarks(xml, &marks, &report.problem)) return report;
     std::vector<Translation> translations;
     for (const TargetDescription& description : kTargets) {
-        translations.push_back(Translate(path, description.bit));
+        translations.push_back(Translate(path, description.bit, marks.definitions));
         if (translations.back().outcome == Translation::NOT_A_SHADER) {
             report.not_a_shader = true;
             return report;

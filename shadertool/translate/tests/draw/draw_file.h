@@ -72,8 +72,11 @@ struct Translation {
 };
 
 // The engine the translation driver reads files through must be set up
-// (testing::SetUpEngineForDriverTests), here and for DrawFile.
-Translation Translate(const std::string& path, int target);
+// (testing::SetUpEngineForDriverTests), here and for DrawFile. The
+// definitions are those of the file's `define` marks, which DrawFile
+// gives.
+Translation Translate(const std::string& path, int target,
+                      const std::vector<Definition>& definitions = std::vector<Definition>());
 
 FileReport DrawFile(Device& device, const std::string& path, const DrawOptions& options);
 

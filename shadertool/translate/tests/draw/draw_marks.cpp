@@ -151,10 +151,33 @@ bool ReadError(const std::string& text, int line, Marks* marks, std::string* why
     return true;
 }
 
+std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// `text` follows the word define: NAME=value, or NAME alone, as -d takes
+// them. The value may hold blanks, as a value the tool refuses may.
+bool ReadDefinition(const std::string& text, Marks* marks, std::string* why) {
+    std::string definition = Trimmed(text);
+    size_t equals = definition.find('=');
+    Definition d;
+    d.name = Trimmed(definition.substr(0, equals));
+    d.value = equals == std::string::npos ? "1" : Trimmed(definition.substr(equals + 1));
+    if (d.name.empty() || d.name.find_first_of(" \t\r\n") != std::string::npos) {
+        *why = "define takes a name, then '=' and a value or nothing";
+        return false;
+    }
+    marks->definitions.push_back(d);
+    return true;
+}
+
 bool ReadComment(const std::string& body, int line, Marks* marks, std::string* why) {
     std::vector<std::string> words = Words(body);
     if (words.empty()) return true;
     if (words[0] == "set") return ReadSet(words, marks, why);
+    if (words[0] == "define") return ReadDefinition(body.substr(body.find("define") + 6), marks, why);
     if (words[0] == "expect") return ReadExpect(words, line, marks, why);
     if (words[0] == "ERROR") return ReadError(body.substr(body.find("ERROR") + 5), 0, marks, why);
     return true;

@@ -27,6 +27,13 @@
 //                                    that holds the text
 //   <!-- ERROR "text" -->            a refusal with a message that names no
 //                                    line (or any line)
+//   <!-- define NAME=value -->       every translation of the file is given
+//                                    the definition `zk-shader-tool
+//                                    -dNAME=value` gives (`define NAME`
+//                                    alone: -dNAME, the value 1), after
+//                                    those of the marks above it; the
+//                                    value is the rest of the comment, the
+//                                    blanks at its ends left out
 #pragma once
 
 #include <map>
@@ -75,8 +82,15 @@ struct ErrorMark {
     std::string pattern;
 };
 
+// A `define` mark: the name and the value, as the command line's -d
+// hands them to the translation.
+struct Definition {
+    std::string name, value;
+};
+
 struct Marks {
     std::map<std::string, std::vector<double>> values;
+    std::vector<Definition> definitions;
     std::vector<Expectation> expectations;
     std::vector<ErrorMark> errors;
 };

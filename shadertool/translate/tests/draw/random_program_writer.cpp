@@ -1,6 +1,7 @@
 #include "shadertool/translate/tests/draw/random_program_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -13,6 +14,139 @@ namespace draw {
 namespace {
 
 const char* const kChannels = "xyzw";
+
+// Every third literal of a file goes through the preprocessor: a general
+// constant, a -d (a define mark), a #define above or below the code, a
+// #define or a -d of another definition, or a #define of an expression of
+// one, each in the turn of the forms an int or a float may take there
+// (hexadecimal, octal, with or without a point, an exponent, an f, and a
+// minus sign where the value is negative). What the code reads must be the
+// literal's value, which the interpreter has worked out: the definitions
+// change the text, never the value.
+constexpr int kSpelledEvery = 3;
+
+enum class Way {
+    GENERAL_CONSTANT,     // <node id="K1" value="0x3"/>
+    OPTION,               // -dK1=0x3
+    DEFINE_ABOVE,         // #define K1 0x3 above the code
+    DEFINE_BELOW,         // #define K1 0x3 below the code
+    DEFINE_TO_BELOW,      // #define K1 K2 above #define K2 0x3
+    DEFINE_TO_ABOVE,      // #define K2 0x3 above #define K1 K2
+    DEFINE_OF_CONSTANT,   // #define K1 K2 of the general constant K2
+    OPTION_OF_CONSTANT,   // -dK1=K2 of the general constant K2
+    OPTION_TO_DEFINE,     // -dK1=K2 of #define K2 0x3 below the code
+    DEFINE_OF_EXPRESSION  // #define K2 0x3, then #define K1 (K2 + 0)
+};
+constexpr int kWays = 10;
+
+// An int as the preprocessor reads it: decimal, 0x, 0X or octal.
+std::string IntForm(int value, int form) {
+    unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+    char text[32];
+    const char* formats[] = {"%u", "0x%x", "0X%X", "0%o"};
+    snprintf(text, sizeof text, formats[form], magnitude);
+    return (value < 0 ? "-" : "") + std::string(text);
+}
+constexpr int kIntForms = 4;
+
+// A float as the preprocessor reads it, with or without a point, an
+// exponent and an f. The literals are multiples of 1/1000, so that a
+// thousandfold is whole.
+std::string FloatForm(double value, int form) {
+    double magnitude = std::fabs(value);
+    long thousandths = std::lround(magnitude * 1000);
+    char text[64];
+    switch (form) {
+    case 0: snprintf(text, sizeof text, "%.3f", magnitude); break;
+    case 1: snprintf(text, sizeof text, "%.3ff", magnitude); break;
+    case 2: snprintf(text, sizeof text, "%lde-3", thousandths); break;
+    case 3: snprintf(text, sizeof text, "%.3fE0F", magnitude); break;
+    case 4: snprintf(text, sizeof text, "%lde-3f", thousandths); break;
+    default: snprintf(text, sizeof text, "%.4fe-1", magnitude * 10); break;
+    }
+    return (value < 0 ? "-" : "") + std::string(text);
+}
+constexpr int kFloatForms = 6;
+
+// The definitions a file's literals go through, which the file writes
+// where each belongs.
+class Spellings {
+public:
+    struct Pair {
+        std::string name, value;
+    };
+    std::vector<Pair> constants;  // the general constants
+    std::vector<Pair> options;    // the -d definitions
+    // Each stage's #define lines above and below its code.
+    std::vector<std::string> above[2], below[2];
+
+    // What stands in the code in place of a literal of a stage's program:
+    // the literal, or the name of a definition that gives its value.
+    std::string Of(const Expr& e, ProgramStage stage) {
+        bool int_literal = e.type.scalar == Scalar::INT, float_literal = e.type.scalar == Scalar::FLOAT;
+        if (e.type.Count() != 1 || !(int_literal || float_literal) || literals++ % kSpelledEvery != 0) return e.text;
+        int& turn = int_literal ? int_turn : float_turn;
+        Way way = static_cast<Way>(turn % kWays);
+        // Every way meets every form in turn.
+        int form = turn / kWays;
+        ++turn;
+        std::string value = int_literal ? IntForm(static_cast<int>(e.value[0]), form % kIntForms)
+                                        : FloatForm(e.value[0], form % kFloatForms);
+        return Define(way, value, int_literal ? "0" : "0.0", static_cast<size_t>(stage));
+    }
+
+private:
+    int literals = 0, names = 0, int_turn = 0, float_turn = 0;
+
+    std::string NewName() { return "K" + std::to_string(names++); }
+
+    std::string Define(Way way, const std::string& value, const std::string& zero, size_t stage) {
+        std::string name = NewName();
+        switch (way) {
+        case Way::GENERAL_CONSTANT: constants.push_back({name, value}); break;
+        case Way::OPTION: options.push_back({name, value}); break;
+        case Way::DEFINE_ABOVE: above[stage].push_back("#define " + name + " " + value); break;
+        case Way::DEFINE_BELOW: below[stage].push_back("#define " + name + " " + value); break;
+        case Way::DEFINE_TO_BELOW: {
+            std::string end = NewName();
+            above[stage].push_back("#define " + name + " " + end);
+            below[stage].push_back("#define " + end + " " + value);
+            break;
+        }
+        case Way::DEFINE_TO_ABOVE: {
+            std::string end = NewName();
+            above[stage].push_back("#define " + end + " " + value);
+            above[stage].push_back("#define " + name + " " + end);
+            break;
+        }
+        case Way::DEFINE_OF_CONSTANT:
+        case Way::OPTION_OF_CONSTANT: {
+            std::string end = NewName();
+            constants.push_back({end, value});
+            if (way == Way::OPTION_OF_CONSTANT)
+                options.push_back({name, end});
+            else
+                above[stage].push_back("#define " + name + " " + end);
+            break;
+        }
+        case Way::OPTION_TO_DEFINE: {
+            // Nothing defines K2 when the -d is read: K1 is the name, which
+            // the code then reads as K2's value.
+            std::string end = NewName();
+            options.push_back({name, end});
+            below[stage].push_back("#define " + end + " " + value);
+            break;
+        }
+        case Way::DEFINE_OF_EXPRESSION: {
+            std::string end = NewName();
+            above[stage].push_back("#define " + end + " " + value);
+            above[stage].push_back("#define " + name + " (" + end + " + " + zero + ")");
+            break;
+        }
+        }
+        return name;
+    }
+};
 
 // C's precedence, which ZKSL's grammar layers alike.
 int Precedence(const Expr& e) {
@@ -37,11 +171,11 @@ int Precedence(const Expr& e) {
 
 class Printer {
 public:
-    explicit Printer(const Program& program) : program(program) {}
+    Printer(const Program& program, Spellings* spellings) : program(program), spellings(spellings) {}
 
     std::string Print(const Expr& e) const {
         switch (e.kind) {
-        case ExprKind::LITERAL:
+        case ExprKind::LITERAL: return spellings ? spellings->Of(e, program.stage) : e.text;
         case ExprKind::EMBEDDED: return e.text;
         case ExprKind::VARIABLE: return Name(e.variable);
         case ExprKind::CONSTANT: return "constants." + e.text + "[" + Print(*e.operands[0]) + "]";
@@ -56,7 +190,12 @@ public:
         case ExprKind::POSTFIX: return Operand(*e.operands[0], 15) + e.text;
         case ExprKind::BINARY: {
             int p = Precedence(e);
-            return Operand(*e.operands[0], p) + " " + e.text + " " + Operand(*e.operands[1], p + 1);
+            std::string left = Operand(*e.operands[0], p), right = Operand(*e.operands[1], p + 1);
+            // "3.0-N" with a definition of a negative value as N, which
+            // must not read "3.0--1".
+            if (e.text == "-" && e.operands[1]->kind == ExprKind::LITERAL && left.back() != '-' && left.back() != '+')
+                return left + "-" + right;
+            return left + " " + e.text + " " + right;
         }
         // An assignment in an operand always stands in parentheses.
         case ExprKind::ASSIGN: return Print(*e.operands[0]) + " " + e.text + " " + Operand(*e.operands[1], 2);
@@ -78,6 +217,7 @@ public:
 
 private:
     const Program& program;
+    Spellings* spellings;
 
     std::string Operand(const Expr& e, int precedence) const {
         std::string text = Print(e);
@@ -88,8 +228,8 @@ private:
 // A stage's code, line after line, with the error marks the lines carry.
 class CodeWriter {
 public:
-    CodeWriter(const Program& program, const RefusalOf& refusal, std::vector<std::string>* lines)
-        : program(program), printer(program), refusal(refusal), lines(lines) {}
+    CodeWriter(const Program& program, Spellings* spellings, const RefusalOf& refusal, std::vector<std::string>* lines)
+        : program(program), printer(program, spellings), refusal(refusal), lines(lines) {}
 
     void Write() {
         for (size_t v = 0; v < program.variables.size(); ++v) {
@@ -220,15 +360,15 @@ private:
 // on. A vertex program's value goes out in the channel of the vertex
 // output that matches its pixel output; the pixel stage's main reads it
 // there and writes the pixel outputs.
-void StageSource(ProgramStage stage, const std::vector<const Program*>& programs, const RefusalOf& refusal,
-                 std::vector<std::string>* lines) {
+void StageSource(ProgramStage stage, const std::vector<const Program*>& programs, Spellings* spellings,
+                 const RefusalOf& refusal, std::vector<std::string>* lines) {
     size_t outputs = (programs.size() + 3) / 4;
     for (size_t i = 0; i < programs.size(); ++i) {
         if (!programs[i] || programs[i]->stage != stage) continue;
         char comment[64];
         snprintf(comment, sizeof comment, "// output o%zu, channel %c:", i / 4, kChannels[i % 4]);
         lines->push_back(comment);
-        CodeWriter(*programs[i], refusal, lines).Write();
+        CodeWriter(*programs[i], spellings, refusal, lines).Write();
         lines->push_back("");
     }
     lines->push_back("void main()");
@@ -269,6 +409,17 @@ bool HasVertexProgram(const std::vector<const Program*>& programs, size_t output
 bool WriteProgramFile(const std::string& path, const std::string& targets, const RandomConstants& constants,
                       const std::vector<const Program*>& programs, const RefusalOf& refusal,
                       const std::vector<LineRefusal>& file_refusals) {
+    // The code first: its literals make the definitions.
+    Spellings spellings;
+    std::vector<std::string> code[2];
+    for (ProgramStage stage : {ProgramStage::VERTEX, ProgramStage::PIXEL}) {
+        size_t s = static_cast<size_t>(stage);
+        std::vector<std::string> body;
+        StageSource(stage, programs, &spellings, refusal, &body);
+        code[s] = spellings.above[s];
+        code[s].insert(code[s].end(), body.begin(), body.end());
+        code[s].insert(code[s].end(), spellings.below[s].begin(), spellings.below[s].end());
+    }
     std::vector<std::string> lines;
     std::vector<double> ints(constants.ints.begin(), constants.ints.end());
     size_t outputs = (programs.size() + 3) / 4;
@@ -283,8 +434,13 @@ bool WriteProgramFile(const std::string& path, const std::string& targets, const
     }
     for (const LineRefusal& r : file_refusals)
         lines.push_back("<!-- ERROR " + r.targets + " \"" + r.pattern + "\" -->");
+    for (const Spellings::Pair& d : spellings.options) lines.push_back("<!-- define " + d.name + "=" + d.value + " -->");
     lines.push_back("<array id=\"info\"><node id=\"version\" value=\"2\"/><node id=\"revision\" value=\"3\"/>"
                     "<node id=\"target\" value=\"" + targets + "\"/></array>");
+    std::string general_constants;
+    for (const Spellings::Pair& c : spellings.constants)
+        general_constants += "<node id=\"" + c.name + "\" value=\"" + c.value + "\"/>";
+    if (!general_constants.empty()) lines.push_back("<array id=\"constants\">" + general_constants + "</array>");
     lines.push_back("<array id=\"vertex_input\"><node id=\"position\" semantic=\"POSITION\"/></array>");
     std::string vertex_outputs = "<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>";
     for (size_t o = 0; o < outputs; ++o)
@@ -302,7 +458,8 @@ bool WriteProgramFile(const std::string& path, const std::string& targets, const
     for (ProgramStage stage : {ProgramStage::VERTEX, ProgramStage::PIXEL}) {
         lines.push_back(std::string("<node type=\"") + (stage == ProgramStage::VERTEX ? "vertex" : "pixel") +
                         "\"><![CDATA[");
-        StageSource(stage, programs, refusal, &lines);
+        const std::vector<std::string>& stage_code = code[static_cast<size_t>(stage)];
+        lines.insert(lines.end(), stage_code.begin(), stage_code.end());
         lines.push_back("]]></node>");
     }
     lines.push_back("</array>");

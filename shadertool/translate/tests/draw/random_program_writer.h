@@ -1,7 +1,11 @@
 // Random programs (random_programs.h) written as ZKSL and as Shader XML
 // files with their marks: four programs to a pixel output, one in each
 // channel, each computed in its own stage; a vertex program's value reaches
-// the pixel stage through a vertex output of its own output.
+// the pixel stage through a vertex output of its own output. A third of the
+// int and float literals reach the code through the preprocessor: a
+// general constant, a -d (a define mark), a #define, each in the forms the
+// preprocessor reads (hexadecimal, octal, a sign, a float's point,
+// exponent and f), so that the drawing holds its values to the literals'.
 #pragma once
 
 #include <functional>

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -88,6 +89,31 @@ TEST(DrawMarks, ReadsTheOptionalPartsOfAnExpectation) {
         EXPECT_EQ(e.y, c.y) << c.mark;
         EXPECT_EQ(e.targets, c.targets) << c.mark;
         EXPECT_EQ(e.colour.channel[0], c.red) << c.mark;
+    }
+}
+
+// A define mark hands the translation what the command line's -d would:
+// the name, and the value after '=' (blanks and all), or 1 without one.
+TEST(DrawMarks, ReadsDefinitionsAsTheCommandLineGivesThem) {
+    const char* xml =
+        "<root>\n"
+        "<!-- define HEX=0x10 -->\n"
+        "<!-- define FLAG -->\n"
+        "<!--define  SUM = 1.0 + 2.0  -->\n"
+        "<!-- define NEGATIVE=-0.5 -->\n"
+        "<!-- define EMPTY= -->\n"
+        "<!-- defined elsewhere, a comment of the file's own -->\n"
+        "</root>\n";
+    Marks marks;
+    std::string error;
+    ASSERT_TRUE(ReadMarks(xml, &marks, &error)) << error;
+    std::vector<std::string> given;
+    for (const Definition& d : marks.definitions) given.push_back(d.name + "=" + d.value);
+    EXPECT_EQ(given, (std::vector<std::string>{"HEX=0x10", "FLAG=1", "SUM=1.0 + 2.0", "NEGATIVE=-0.5", "EMPTY="}));
+    for (const char* unreadable : {"<!-- define -->", "<!-- define =1 -->", "<!-- define TWO WORDS=1 -->"}) {
+        Marks none;
+        EXPECT_FALSE(ReadMarks(unreadable, &none, &error)) << unreadable;
+        EXPECT_NE(error.find("define takes a name"), std::string::npos) << unreadable << ": " << error;
     }
 }
 
@@ -532,7 +558,7 @@ FileReport JudgeFile(const std::string& xml, const std::string& list_text = "") 
     Marks marks;
     if (!ReadMarks(xml, &marks, &report.problem)) return report;
     for (const TargetDescription& description : kTargets) {
-        Translation t = Translate(report.path, description.bit);
+        Translation t = Translate(report.path, description.bit, marks.definitions);
         report.targets.push_back(JudgeUndrawn(t, marks, description.bit, DrawOptions()));
         // A target the test means to draw stands out.
         if (report.targets.back().verdict.empty()) report.targets.back().verdict = "to be drawn";
@@ -594,6 +620,9 @@ TEST(DrawRefusals, FailUnlessAMarkOrTheListExpectsThem) {
         {"a refusal not listed beside a listed one",
          ShaderXml("<node id=\"target\" value=\"ESSL20,GLSL21\"/>", "", plain, two_outputs), listed, false,
          "GLSL21: refused: Error: target 'GLSL21' does not support multiple pixel outputs."},
+        {"a definition a define mark gives, which every target refuses as a mark expects",
+         ShaderXml("", "<!-- define _GIVEN=1 -->\n<!-- ERROR \"definition '_GIVEN=1' specified.\" -->\n", plain), "",
+         true, "PSSL: ok"},
         {"a listed refusal of other words", ShaderXml("<node id=\"target\" value=\"ESSL20\"/>", "", plain, two_outputs),
          "FILE ESSL20: refused \"3D textures\": none\n", false,
          "ESSL20: refused with no error matching \"3D textures\""},
@@ -984,6 +1013,34 @@ TEST(RandomPrograms, HoldWhatTheTargetsRewrite) {
                              "int2 ", "int3 ", "int4 ", "float ", "float2 ", "float3 ", "float4 ", "float2x2 ",
                              "float3x3 ", "float4x4 ", "] = {"})
         EXPECT_NE(text.find(word), std::string::npos) << "no program writes " << word;
+}
+
+// Literals written through the preprocessor, in every way it takes a value
+// and every form of an int and a float, the sign and a minus before the
+// name among them.
+TEST(RandomPrograms, WriteLiteralsThroughEveryDefinition) {
+    std::vector<std::unique_ptr<Program>> programs;
+    std::string text = ProgramFiles(1, 128, &programs);
+    const char* const forms[] = {
+        "<node id=\"K[0-9]+\" value=\"[1-9][0-9]*\"/>",  // a general constant, decimal
+        "<node id=\"K[0-9]+\" value=\"-0x[0-9a-f]+\"/>",  // a negative one, hexadecimal
+        "<node id=\"K[0-9]+\" value=\"[0-9]+\\.[0-9]+f\"/>",
+        "<!-- define K[0-9]+=0X[0-9A-F]+ -->",  // a -d
+        "<!-- define K[0-9]+=-[0-9]+e-3 -->",
+        "<!-- define K[0-9]+=K[0-9]+ -->",  // a -d of another name
+        "\n#define K[0-9]+ 0[0-7]+\n",         // octal
+        "\n#define K[0-9]+ -[0-9]+\\.[0-9]+E0F\n",
+        "\n#define K[0-9]+ [0-9]+e-3f\n",
+        "\n#define K[0-9]+ [0-9]+\\.[0-9]+e-1\n",
+        "\n#define K[0-9]+ K[0-9]+\n",  // of another definition
+        "\n#define K[0-9]+ \\(K[0-9]+ \\+ 0\\)\n",
+        "\n#define K[0-9]+ \\(K[0-9]+ \\+ 0\\.0\\)\n",
+        "[^ (]-K[0-9]+",  // after a minus without a blank
+    };
+    for (const char* form : forms)
+        EXPECT_TRUE(std::regex_search(text, std::regex(form))) << "no file writes " << form;
+    // Definitions below the code, after the last closing brace of a stage.
+    EXPECT_TRUE(std::regex_search(text, std::regex("\n}\n(#define K[0-9]+ [^\n]+\n)+]]>")));
 }
 
 // ---- random interfaces ----
