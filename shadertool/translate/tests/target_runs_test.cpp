@@ -5,8 +5,9 @@
 // reads a target's own value; a value read without its being noticed
 // reaches the other targets as the first one's.
 //
-// Every file of the examples, the golden fixtures, the drawing's probes,
-// and of the random programs and interfaces the drawing makes, goes through
+// Every file of the examples, the golden fixtures, the drawing's probes
+// and values, and of the random programs and interfaces the drawing makes
+// (each with the definitions its marks give), goes through
 // the driver as zk-shader-tool -r takes a folder: one driver for the run,
 // each file translated into the output folders in turn. What the tool
 // deletes after a run follows from whether the file was translated, which
@@ -23,6 +24,7 @@
 #include "engine/storage/database_manager.h"
 #include "shadertool/translate/output_paths.h"
 #include "shadertool/translate/tests/draw/draw_file.h"
+#include "shadertool/translate/tests/draw/draw_marks.h"
 #include "shadertool/translate/tests/draw/random_interfaces.h"
 #include "shadertool/translate/tests/draw/random_program_writer.h"
 #include "shadertool/translate/tests/draw/random_programs.h"
@@ -74,6 +76,20 @@ struct Outcome {
     bool stopped = false;
 };
 
+// The -d definitions a file's `define` marks give it, as the drawing
+// translates it.
+nArray<nString> DefinitionsOf(const std::string& file) {
+    nArray<nString> definitions;
+    std::string xml, error;
+    draw::Marks marks;
+    if (!ReadWholeFile(file, &xml) || !draw::ReadMarks(xml, &marks, &error)) return definitions;
+    for (const draw::Definition& d : marks.definitions) {
+        definitions.InsertLast(nString(d.name.c_str()));
+        definitions.InsertLast(nString(d.value.c_str()));
+    }
+    return definitions;
+}
+
 // One run over the corpus for `targets`, into `out`, as the tool makes it
 // without -f.
 std::vector<Outcome> Run(const Corpus& corpus, int targets, bool preprocess_only, const std::string& out) {
@@ -83,6 +99,7 @@ std::vector<Outcome> Run(const Corpus& corpus, int targets, bool preprocess_only
     options.preprocess_only = preprocess_only;
     std::vector<Outcome> outcomes;
     for (const std::string& file : corpus.files) {
+        options.definitions = DefinitionsOf(file);
         // The tool makes each target's folder, with the file's sub-folder,
         // before it translates the file.
         std::string folder = std::filesystem::path(BasePath(corpus, file)).parent_path().string();
@@ -210,6 +227,10 @@ TEST(RunForAllTargets, WritesForTheGoldenFixturesWhatTheRunsForEachTargetWrite) 
 
 TEST(RunForAllTargets, WritesForTheDrawingsProbesWhatTheRunsForEachTargetWrite) {
     ExpectTheRunsAgree(FolderCorpus("tests/data/draw"));
+}
+
+TEST(RunForAllTargets, WritesForTheDrawnPreprocessorValuesWhatTheRunsForEachTargetWrite) {
+    ExpectTheRunsAgree(FolderCorpus("tests/data/draw_values"));
 }
 
 // The first programs shader_draw_random_programs draws in the test suite
