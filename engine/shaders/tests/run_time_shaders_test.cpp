@@ -263,13 +263,19 @@ TEST_F(RunTimeShaderTest, ANameBehindAFreedSlotKeepsItsRecord) {
     EXPECT_EQ(zk_state.num_shaders, 2);
 }
 
+// A popup's text, as the user would read it.
+std::string PopupText(const char* format, va_list args) {
+    char text[4096];
+    vsnprintf(text, sizeof(text), format, args);
+    return text;
+}
+
 // The popups of a run, as the user would see them.
 std::vector<std::string> shown_popups;
 int RecordPopup(zk_message_type_t type, const char* format, ...) {
-    char text[4096];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
+    std::string text = PopupText(format, args);
     va_end(args);
     if (type == ZK_MESSAGE_ERROR) shown_popups.push_back(text);
     return 0;
@@ -388,10 +394,9 @@ TEST_F(RunTimeShaderTest, SourceTimesDecideReloadsInDeveloperMode) {
 // and asks to retry.
 std::vector<std::string> retry_popups;
 int AnswerRetryOnceFixed(zk_message_type_t, const char* format, ...) {
-    char text[4096];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
+    std::string text = PopupText(format, args);
     va_end(args);
     retry_popups.push_back(text);
     if (retry_popups.size() > 1) return 0;
@@ -422,10 +427,9 @@ TEST_F(RunTimeShaderTest, ARetryAnswerReadsTheShaderXmlAfresh) {
 std::vector<std::string> answered_popups;
 int answer_to_popups = 0;
 int RecordAndAnswerPopup(zk_message_type_t, const char* format, ...) {
-    char text[4096];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
+    std::string text = PopupText(format, args);
     va_end(args);
     answered_popups.push_back(text);
     if (answer_to_popups == 3) std::ofstream(kGlowPath, std::ios::binary) << ShaderXml();

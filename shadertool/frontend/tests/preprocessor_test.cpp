@@ -26,6 +26,11 @@ int CountLines(const std::string& text) {
     return lines;
 }
 
+struct SourceAndOutput {
+    const char* source;
+    const char* output;
+};
+
 class PreprocessorTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -42,6 +47,17 @@ protected:
     }
 
     std::string Output() const { return preprocessor.GetOutput().c_str(); }
+
+    // Each source preprocessed without a message into its output.
+    template <size_t kCount>
+    void ExpectOutputs(const SourceAndOutput (&cases)[kCount]) {
+        for (const SourceAndOutput& c : cases) {
+            log.Clear();
+            ASSERT_TRUE(Run(c.source)) << c.source << Messages();
+            EXPECT_EQ(Output(), c.output) << c.source;
+            EXPECT_FALSE(log.HasMessages()) << c.source << Messages();
+        }
+    }
     std::string Messages() const { return log.GetText(); }
 
     void AddConstant(const char* id, const char* value, int kind) {
@@ -240,11 +256,7 @@ TEST_F(PreprocessorTest, BranchesTakeOnlyTheFirstTrueArm) {
 // --- Substitution ------------------------------------------------------------
 
 TEST_F(PreprocessorTest, DefinitionsReplaceWholeWordsEverywhereInTheOutput) {
-    struct Case {
-        const char* source;
-        const char* output;
-    };
-    const Case cases[] = {
+    const SourceAndOutput cases[] = {
         {"#define WIDTH 0.5\nx = WIDTH;\n", "\nx = 0.500000;\n"},
         {"#define TINY 0.0000001\nx = TINY;\n", "\nx = 1e-07;\n"},  // "%f" would give 0.000000
         {"#define NAME \"text\"\nx = NAME;\n", "\nx = \"text\";\n"},
@@ -255,22 +267,14 @@ TEST_F(PreprocessorTest, DefinitionsReplaceWholeWordsEverywhereInTheOutput) {
         {"#define A 1\ns = \"A\"; A\n", "\ns = \"A\"; 1\n"},  // quoted text stays
         {"r = _PI * _HALF_PI + _TWO_PI;\n", "r = 3.1415926536f * 1.5707963268f + 6.2831853072f;\n"},
     };
-    for (const Case& c : cases) {
-        log.Clear();
-        ASSERT_TRUE(Run(c.source)) << c.source << Messages();
-        EXPECT_EQ(Output(), c.output) << c.source;
-    }
+    ExpectOutputs(cases);
 }
 
 // An int literal in a directive is what the code makes of it: "0x" begins
 // hexadecimal, another leading "0" octal. A float may have a point, an
 // exponent and an "f", or only some of them.
 TEST_F(PreprocessorTest, LiteralsInDirectivesReadAsInTheCode) {
-    struct Case {
-        const char* source;
-        const char* output;
-    };
-    const Case cases[] = {
+    const SourceAndOutput cases[] = {
         {"#define DMASK 0x10\nDMASK\n", "\n16\n"},
         {"#define DHEX 0XfF\nDHEX\n", "\n255\n"},
         {"#define DOCT 017\nDOCT\n", "\n15\n"},
@@ -285,18 +289,14 @@ TEST_F(PreprocessorTest, LiteralsInDirectivesReadAsInTheCode) {
         {"#define F 019.5\nF\n", "\n19.500000\n"},  // a float's leading 0 is no octal
         {"#define F 0x10 * 0.5\nF\n", "\n8.000000\n"},
     };
-    for (const Case& c : cases) {
-        log.Clear();
-        ASSERT_TRUE(Run(c.source)) << c.source << Messages();
-        EXPECT_EQ(Output(), c.output) << c.source;
-    }
+    ExpectOutputs(cases);
     // An 8 or a 9 in an octal literal is the tokenizer's error, which fails
     // the file.
-    const Case faulty[] = {
+    const SourceAndOutput faulty[] = {
         {"#if 08\n#endif\n", "main.zksl(1:5) error: unexpected digit in octal literal.\n"},
         {"#define N 019\n", "main.zksl(1:11) error: unexpected digit in octal literal.\n"},
     };
-    for (const Case& c : faulty) {
+    for (const SourceAndOutput& c : faulty) {
         log.Clear();
         Run(c.source);
         EXPECT_EQ(Messages(), c.output) << c.source;
@@ -307,11 +307,7 @@ TEST_F(PreprocessorTest, LiteralsInDirectivesReadAsInTheCode) {
 // A negative number is one value wherever it goes into the code: after an
 // operator it must not read as "--" or as an operator of its own.
 TEST_F(PreprocessorTest, NegativeNumbersGoIntoTheCodeInParentheses) {
-    struct Case {
-        const char* source;
-        const char* output;
-    };
-    const Case cases[] = {
+    const SourceAndOutput cases[] = {
         {"#define N -1\nx = 3.0-N;\n", "\nx = 3.0-(-1);\n"},
         {"#define F -0.5\nx = 1.0-F;\n", "\nx = 1.0-(-0.500000);\n"},
         {"#define D 2 - 5\nx = D;\n", "\nx = (-3);\n"},
@@ -321,22 +317,14 @@ TEST_F(PreprocessorTest, NegativeNumbersGoIntoTheCodeInParentheses) {
         {"#define P 1\nx = -P;\n", "\nx = -1;\n"},
         {"#define Z -0\nx = Z;\n", "\nx = 0;\n"},
     };
-    for (const Case& c : cases) {
-        log.Clear();
-        ASSERT_TRUE(Run(c.source)) << c.source << Messages();
-        EXPECT_EQ(Output(), c.output) << c.source;
-    }
+    ExpectOutputs(cases);
 }
 
 // A definition that is one name takes where the name's chain ends when it
 // is defined: a number, a quoted text, or a name that nothing defines
 // (_PI's text is one), which the code gets as written and #if takes as 0.
 TEST_F(PreprocessorTest, ADefinitionOfANameTakesTheEndOfItsChain) {
-    struct Case {
-        const char* source;
-        const char* output;
-    };
-    const Case cases[] = {
+    const SourceAndOutput cases[] = {
         {"#define TAU _TWO_PI\nx = TAU;\n#if TAU\nno\n#endif\n", "\nx = 6.2831853072f;\n\n\n\n"},
         {"#define HALF _HALF_PI\n#define H HALF\nx = H;\n", "\n\nx = 1.5707963268f;\n"},
         {"#define GAMMA gamma\nx = GAMMA;\n#if GAMMA\nno\n#endif\n", "\nx = gamma;\n\n\n\n"},
@@ -350,12 +338,7 @@ TEST_F(PreprocessorTest, ADefinitionOfANameTakesTheEndOfItsChain) {
         // A chain back to itself ends; in #if it is 0.
         {"#define A B\n#define B A\nx = A B;\n#if A || B\nno\n#endif\n", "\n\nx = B B;\n\n\n\n"},
     };
-    for (const Case& c : cases) {
-        log.Clear();
-        ASSERT_TRUE(Run(c.source)) << c.source << Messages();
-        EXPECT_EQ(Output(), c.output) << c.source;
-        EXPECT_FALSE(log.HasMessages()) << c.source;
-    }
+    ExpectOutputs(cases);
 }
 
 // A name whose chain ends at no number is 0 only to #if: a definition that
