@@ -5,11 +5,11 @@
 // reads a target's own value; a value read without its being noticed
 // reaches the other targets as the first one's.
 //
-// Every file of the examples, the golden fixtures, the drawing's probes
-// and values, and of the random programs and interfaces the drawing makes
-// (each with the definitions its marks give), goes through
-// the driver as zk-shader-tool -r takes a folder: one driver for the run,
-// each file translated into the output folders in turn. What the tool
+// Every file of the examples, the built-in shaders, the golden fixtures,
+// the drawing's probes and values, and of the random programs and
+// interfaces the drawing makes (each with the definitions its marks give),
+// goes through the driver as zk-shader-tool -r takes a folder: one driver
+// for the run, each file translated into the output folders in turn. What the tool
 // deletes after a run follows from whether the file was translated, which
 // the runs must agree on; the driver's writes, as --keep-translations
 // keeps them, are compared target by target and stage by stage.
@@ -219,6 +219,10 @@ void ExpectTheRunsAgree(const Corpus& corpus) {
 
 TEST(RunForAllTargets, WritesForTheExamplesWhatTheRunsForEachTargetWrite) {
     ExpectTheRunsAgree(FolderCorpus("examples/shaders"));
+}
+
+TEST(RunForAllTargets, WritesForTheBuiltInShadersWhatTheRunsForEachTargetWrite) {
+    ExpectTheRunsAgree(FolderCorpus("engine/shaders/builtin"));
 }
 
 TEST(RunForAllTargets, WritesForTheGoldenFixturesWhatTheRunsForEachTargetWrite) {
