@@ -1,6 +1,5 @@
 #include "shadertool/frontend/parser.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstdarg>
@@ -136,12 +135,11 @@ ParserNode* Parser::ReferToVariable(const Token& name) {
     return semantics.GetSymbolNode(name.text, name.location);
 }
 
-// Decimal, octal with a leading "0" and hexadecimal with "0x" alike: the
-// targets take any literal whose bits fit 32, and no compiler takes more.
+// Decimal, octal with a leading "0" and hexadecimal with "0x" alike, read
+// as the preprocessor reads them: the targets take any literal whose bits
+// fit 32, and no compiler takes more.
 static bool FitsIn32Bits(const char* text) {
-    errno = 0;
-    unsigned long long value = strtoull(text, nullptr, 0);
-    return errno != ERANGE && value <= 0xFFFFFFFFull;
+    return ReadIntLiteral(text).value <= 0xFFFFFFFFull;
 }
 
 ParserNode* Parser::MakeLiteral(BasicType basic, const Token& token) {
