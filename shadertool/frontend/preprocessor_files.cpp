@@ -35,8 +35,16 @@ int ReadWholeTextFile(const char* path, nString& text, Log* source_log) {
     nArray<char> bytes;
     int status = ReadWholeFile(path, bytes);
     if (status != 0) return status;
-    if (source_log && !Tokenizer::ValidateSourceBytes(*source_log, path, bytes.items, bytes.count - 1, 1)) return 2;
-    text = bytes.items;
+    // Editors on Windows begin a UTF-8 file with its signature, which the
+    // Shader XML's reader passes over too; anywhere else it is no code.
+    const char* code = bytes.items;
+    int size = bytes.count - 1;
+    if (size >= 3 && std::memcmp(code, "\xEF\xBB\xBF", 3) == 0) {
+        code += 3;
+        size -= 3;
+    }
+    if (source_log && !Tokenizer::ValidateSourceBytes(*source_log, path, code, size, 1)) return 2;
+    text = code;
     return 0;
 }
 

@@ -760,6 +760,22 @@ TEST_F(PreprocessorTest, IncludesResolveRelativeToTheIncludingFile) {
     EXPECT_NE(Output().find("\n  \nfloat4 z;" + std::string(12, ' ') + "\n"), std::string::npos) << Output();
 }
 
+// A byte order mark at the start of an included file is passed over, so
+// that its first line is a directive as written; anywhere else it stays,
+// for the code's reader to refuse.
+TEST_F(PreprocessorTest, AnIncludedFilesByteOrderMarkIsPassedOverAtItsStartOnly) {
+    std::string main = std::string(kData) + "main.zksl";
+    ASSERT_TRUE(Run("#include \"byte_order_mark.zksl\"\n", ShaderTool::HLSL11, main.c_str())) << Messages();
+    std::string path = std::string(kData) + "byte_order_mark.zksl";
+    EXPECT_EQ(Output(), "@f \"" + path + "\" 1\n\n2\n\n@f \"" + main + "\" 2\n");
+
+    log.Clear();
+    ASSERT_TRUE(Run("#include \"byte_order_mark_inside.zksl\"\n", ShaderTool::HLSL11, main.c_str())) << Messages();
+    EXPECT_NE(Output().find("x\n\xEF\xBB\xBFy\n"), std::string::npos) << Output();
+}
+
+// The path may come from a #define, a general constant's text, or a -d
+// that names either: a quoted text stays one along the chain.
 TEST_F(PreprocessorTest, IncludeDefinitionCanNameThePath) {
     std::string main = std::string(kData) + "main.zksl";
     ASSERT_TRUE(Run("#define FILE \"two_lines.zksl\"\n#include FILE\n", ShaderTool::HLSL11, main.c_str()))

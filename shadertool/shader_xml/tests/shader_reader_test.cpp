@@ -688,6 +688,16 @@ TEST_F(ShaderReaderTest, NulByteInASourceFileIsReported) {
                  "Error: failed to open or read shader source file 'tests/data/preprocessor/nul_byte.zksl'.\n");
 }
 
+// Editors on Windows begin a UTF-8 file with a byte order mark; the code
+// read from the file begins after it.
+TEST_F(ShaderReaderTest, ASourceFilesByteOrderMarkIsPassedOver) {
+    std::string sources = "<array id=\"sources\">\n<node type=\"vertex\" "
+                          "file=\"tests/data/preprocessor/byte_order_mark.zksl\"/>\n</array>\n";
+    ASSERT_TRUE(ReadMemory(ShaderXML(kPosition + std::string(kPixelOutput) + sources), false)) << log.GetText();
+    ASSERT_EQ(Info().sources.Count(), 1);
+    EXPECT_STREQ(Info().sources[0].code.c_str(), "#define MARKED 2\nMARKED\n");
+}
+
 TEST_F(ShaderReaderTest, DeveloperModeRereadsConstantFilesButNeverTheFileBeingRead) {
     developer_mode = true;
     const char* binary = std::getenv("ZK_BINARY_DIR");
