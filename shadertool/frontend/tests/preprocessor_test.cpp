@@ -781,6 +781,22 @@ TEST_F(PreprocessorTest, IncludeDefinitionCanNameThePath) {
     ASSERT_TRUE(Run("#define FILE \"two_lines.zksl\"\n#include FILE\n", ShaderTool::HLSL11, main.c_str()))
         << Messages();
     EXPECT_NE(Output().find("\nx\ny\n"), std::string::npos);
+
+    AddConstant("FILE", "two_lines.zksl", ShaderConstant::OTHER);
+    const char* const pairs[] = {"N", "FILE", "Q", "\"two_lines.zksl\""};
+    for (const char* text : pairs) extra.InsertLast(nString(text));
+    for (const char* name : {"FILE", "N", "Q"}) {
+        log.Clear();
+        std::string source = std::string("#include ") + name + "\n" + name + "\n";
+        ASSERT_TRUE(Run(source.c_str(), ShaderTool::HLSL11, main.c_str())) << name << Messages();
+        EXPECT_NE(Output().find("\nx\ny\n"), std::string::npos) << name;
+        EXPECT_NE(Output().find("\n\"two_lines.zksl\"\n"), std::string::npos) << name << Output();
+        // In #if it is a text, not a name that nothing defines.
+        log.Clear();
+        source = std::string("#if ") + name + "\n#endif\n";
+        EXPECT_FALSE(Run(source.c_str(), ShaderTool::HLSL11, main.c_str())) << name;
+        EXPECT_EQ(Messages(), main + "(1:5) error: expression evaluating to a string literal is not allowed.\n");
+    }
 }
 
 TEST_F(PreprocessorTest, FaultsInAnIncludedFileNameThatFile) {

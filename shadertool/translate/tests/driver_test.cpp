@@ -493,6 +493,18 @@ TEST_F(DriverTest, TheInterfaceIsCheckedAsOneWhole) {
             f.vertex_constants = "<node id=\"input\" type=\"FLOAT4\"/><node id=\"tint\" type=\"FLOAT4\"/>";
             f.pixel_constants = "<node id=\"output\" type=\"FLOAT4\"/><node id=\"texture\" type=\"FLOAT4\"/>";
         });
+    // Only the constants stand alone; inputs, outputs and textures are
+    // members in every revision, so those ids stay free.
+    add("inputs, outputs and textures of revision 2 named like ZKSL's own", all, "", [](Interface& f) {
+        f.revision = "2";
+        f.vertex_input = "<node id=\"input\" semantic=\"POSITION\"/><node id=\"color\" semantic=\"COLOR\"/>"
+                         "<node id=\"uv\" semantic=\"TEXTURE_COORDINATE_0\"/>";
+        f.vertex_output = "<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>"
+                          "<node id=\"output\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>";
+        f.pixel_textures = "<node id=\"texture\" type=\"2D\"/>";
+        f.vertex_code = "output.position = input.input; output.output = input.uv;";
+        f.pixel_code = "output.color = sampleTexture(texture.texture, input.output);";
+    });
     add("and of revision 3, members of constants", all, "", [](Interface& f) {
         f.vertex_constants = "<node id=\"input\" type=\"FLOAT4\"/>";
         f.pixel_constants = "<node id=\"output\" type=\"FLOAT4\"/><node id=\"texture\" type=\"FLOAT4\"/>";
