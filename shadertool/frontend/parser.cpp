@@ -135,16 +135,11 @@ ParserNode* Parser::ReferToVariable(const Token& name) {
     return semantics.GetSymbolNode(name.text, name.location);
 }
 
-// Decimal, octal with a leading "0" and hexadecimal with "0x" alike, read
-// as the preprocessor reads them: the targets take any literal whose bits
-// fit 32, and no compiler takes more.
-static bool FitsIn32Bits(const char* text) {
-    return ReadIntLiteral(text).value <= 0xFFFFFFFFull;
-}
-
+// Decimal, octal and hexadecimal alike, read and bounded as the
+// preprocessor and the Shader XML reader read them.
 ParserNode* Parser::MakeLiteral(BasicType basic, const Token& token) {
-    if (basic == TYPE_INT && !FitsIn32Bits(token.text))
-        ReportError(token.location, "integer literal '%s' does not fit in 32 bits.", token.text);
+    if (basic == TYPE_INT && !ReadIntLiteral(token.text).FitsIn32Bits())
+        ReportError(token.location, kIntLiteralPast32Bits, token.text);
     return node_list.CreateLiteralNode(basic, token.text, token.location);
 }
 

@@ -45,7 +45,7 @@ using ShaderTool::Preprocessor;
 constant
     : PP_FLOAT_CONSTANT { $$.expression = Preprocessor::MakeFloat(std::atof($1.token->text), $1.token->location); }
     | PP_IDENTIFIER     { $$.token = $1.token; $$.expression = preprocessor->MakeName($1.token); }
-    | PP_INT_CONSTANT   { $$.expression = Preprocessor::MakeIntFromText($1.token); }
+    | PP_INT_CONSTANT   { $$.expression = preprocessor->MakeIntFromText($1.token); }
     ;
 
 primary_expression

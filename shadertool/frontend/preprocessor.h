@@ -143,7 +143,7 @@ public:
     static Constant MakeFloat(double value, const SourceLocation& location);
     // The value of an integer literal as the code reads it, wrapped to 32
     // bits.
-    static Constant MakeIntFromText(const Token& token);
+    Constant MakeIntFromText(const Token& token);
     Constant MakeName(const Token& token);
     Constant MakeStringLiteral(const Token& token);
     FunctionCall MakeFunctionCall(const Token& name);

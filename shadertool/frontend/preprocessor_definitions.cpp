@@ -168,15 +168,12 @@ bool Preprocessor::AddAdditionalDefinition(const char* name, const char* value) 
     if (!ValidateDefinitionIdentifier(name, -1)) return false;
     // A number must be the whole value and must keep its value: "1.0 + 2.0"
     // read as 1.0, or an overlong int read as some other int, would pass on
-    // a value that nobody wrote.
+    // a value that nobody wrote. An int takes the code's range and reading.
     LiteralValue literal = ReadLiteralValue(value);
     if (literal.kind != TYPE_NONE && !literal.is_whole) return false;
     if (literal.kind == TYPE_INT) {
-        long long number = 0;
-        if (!literal.GetExactInt(number) || number < std::numeric_limits<int>::min() ||
-            number > std::numeric_limits<int>::max())
-            return false;
-        AppendDefinition(name, MakeInt(static_cast<int>(number), nowhere), false, false);
+        if (!literal.int_value.FitsIn32Bits()) return false;
+        AppendDefinition(name, MakeInt(literal.WrappedInt(), nowhere), false, false);
         return true;
     }
     if (literal.kind == TYPE_FLOAT) {

@@ -23,6 +23,11 @@ int WrapAdd(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + s
 int WrapSubtract(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 int WrapMultiply(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
 
+bool ReadBoolLiteral(const char* name, int& truth) {
+    truth = std::strcmp(name, "true") == 0 ? 1 : 0;
+    return truth == 1 || std::strcmp(name, "false") == 0;
+}
+
 Constant WithFault(Constant value, int fault) {
     value.fault = fault;
     return value;
@@ -63,8 +68,11 @@ Constant Preprocessor::MakeFloat(double value, const SourceLocation& location) {
     return constant;
 }
 
+// The code's reading and range, refused where the code would refuse it.
 Constant Preprocessor::MakeIntFromText(const Token& token) {
-    return MakeInt(static_cast<int>(ReadIntLiteral(token.text).bits), token.location);
+    IntLiteralValue literal = ReadIntLiteral(token.text);
+    if (!literal.FitsIn32Bits()) ReportError(token.location, kIntLiteralPast32Bits, token.text);
+    return MakeInt(static_cast<int>(literal.bits), token.location);
 }
 
 Constant Preprocessor::MakeName(const Token& token) {
@@ -105,10 +113,14 @@ Constant Preprocessor::GetConstantAsExpression(const Constant& constant, const T
     ChainEnd end = FollowChain(constant.string_value, constant.location);
     Constant value = end.value;
     if (end.is_name) {
-        value = MakeInt(0, constant.location);
+        int truth = 0;
+        bool is_bool = ReadBoolLiteral(end.value.string_value.text, truth);
+        // A bool literal is 1 or 0 as in a condition in the code, while a
+        // #define of it alone still hands the code the word.
+        value = MakeInt(truth, constant.location);
         value.string_value = end.value.string_value;
         value.name_end = Constant::ENDS_AT_NAME;
-        value.unvalued_name = &token;
+        value.unvalued_name = is_bool ? nullptr : &token;
     } else if (end.is_string_literal) {
         value.name_end = Constant::ENDS_AT_STRING_LITERAL;
         // Only a #define may take a quoted text, and only as a name's

@@ -1,9 +1,12 @@
 // Typing of operators, member selections, subscripts and calls.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "shadertool/frontend/semantics.h"
+#include "shadertool/frontend/tokenizer.h"
 
 namespace ShaderTool {
 
@@ -92,8 +95,9 @@ ParserNode* Semantics::CheckOperand(const Type& signature_type, ParserNode* oper
 ParserNode* Semantics::ConvertOrCastNode(ParserNode* node, const Type& target) {
     if (node->node_type == ParserNode::LITERAL_NODE) {
         LiteralNode* literal = static_cast<LiteralNode*>(node);
-        // Decimal, octal with a leading "0", hexadecimal with "0x".
-        long long value = strtoll(literal->text.c_str(), nullptr, 0);
+        // The literal's written value, not its 32 bits, as C converts it:
+        // 0xFFFFFFFF as a float is 4294967296.0, while as an int it is -1.
+        uint64_t value = ReadIntLiteral(literal->text.c_str()).value;
         literal->text.SetFormatted("%ff", static_cast<double>(static_cast<float>(value)));
         literal->type = target;
         literal->type.constant = true;
@@ -166,7 +170,10 @@ static bool GetLiteralIntValue(const ParserNode* node, long long& value) {
     if (node->node_type == ParserNode::LITERAL_NODE) {
         const LiteralNode* literal = static_cast<const LiteralNode*>(node);
         if (literal->type.basic_type != TYPE_INT) return false;
-        value = strtoll(literal->text.c_str(), nullptr, 0);
+        // Its written value, as the conversion to float reads it; the parser
+        // has refused one past 32 bits.
+        uint64_t written = ReadIntLiteral(literal->text.c_str()).value;
+        value = static_cast<long long>(std::min<uint64_t>(written, INT64_MAX));
         return true;
     }
     if (node->node_type != ParserNode::OPERATOR_NODE) return false;

@@ -271,9 +271,12 @@ void Tokenizer::ProcessNumber(Token& token, char first) {
     }
     if (c == 'x' || c == 'X') {
         AppendCharacter(token, c);
-        for (c = GetCharacter(); IsHexDigit(c); c = GetCharacter()) AppendCharacter(token, c);
+        int digits = 0;
+        for (c = GetCharacter(); IsHexDigit(c); c = GetCharacter(), ++digits) AppendCharacter(token, c);
         UngetCharacter();
         token.type = Token::TK_INT_CONSTANT;
+        // No target's compiler takes a prefix without digits.
+        if (digits == 0) ReportError("hexadecimal literal '%s' has no digits.", token.text);
         return;
     }
     // Octal. Once an 8 or 9 has come, only 8s and 9s continue the literal.
@@ -449,8 +452,7 @@ BasicType Tokenizer::EvaluateBasicTypeOfToken(const nString& text) {
     }
 }
 
-// The parser checks an int literal's range with the same reading, base 0,
-// which takes the prefixes as C does and as the targets' compilers do.
+// Base 0 takes the prefixes as C does and as the targets' compilers do.
 IntLiteralValue ReadIntLiteral(const char* text) {
     IntLiteralValue result;
     if (!text) return result;
@@ -464,13 +466,6 @@ IntLiteralValue ReadIntLiteral(const char* text) {
 int LiteralValue::WrappedInt() const {
     uint32_t bits = negative ? 0u - int_value.bits : int_value.bits;
     return static_cast<int>(bits);
-}
-
-bool LiteralValue::GetExactInt(long long& value) const {
-    const uint64_t limit = static_cast<uint64_t>(INT64_MAX);
-    if (int_value.value > limit + (negative ? 1 : 0)) return false;
-    value = negative ? static_cast<long long>(0 - int_value.value) : static_cast<long long>(int_value.value);
-    return true;
 }
 
 // Read with the code's own tokenizer, so that a value is a literal exactly
@@ -510,10 +505,7 @@ LiteralValue ReadLiteralValue(const char* text) {
     }
     Token next;
     tokenizer.TokenizeNextInput(next);
-    // The tokenizer takes "0x" for an int; the code's compilers do not.
-    bool hex_without_digits =
-        result.kind == TYPE_INT && token.length == 2 && (token.text[1] == 'x' || token.text[1] == 'X');
-    result.is_whole = next.type == Token::TK_END && !tokenizer.HasReportedErrors() && !hex_without_digits;
+    result.is_whole = next.type == Token::TK_END && !tokenizer.HasReportedErrors();
     return result;
 }
 

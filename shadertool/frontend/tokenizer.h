@@ -126,8 +126,16 @@ protected:
 struct IntLiteralValue {
     uint32_t bits = 0;   // the value's low 32 bits
     uint64_t value = 0;  // exact; UINT64_MAX when larger
+
+    // The one range of an int literal, wherever it is written: its bits
+    // fit 32 (up to 0xFFFFFFFF, which reads as -1), as every target's
+    // compiler takes it. A minus before the literal negates those bits.
+    bool FitsIn32Bits() const { return value <= 0xFFFFFFFFull; }
 };
 IntLiteralValue ReadIntLiteral(const char* text);
+
+// What the code, a directive and a -d say of an int literal past that range.
+constexpr const char* kIntLiteralPast32Bits = "integer literal '%s' does not fit in 32 bits.";
 
 // A text that stands for one value written as the code writes a literal,
 // as a general constant or a -d value does: blanks around it are free, and
@@ -143,10 +151,9 @@ struct LiteralValue {
     IntLiteralValue int_value;  // of the digits, without the sign
     double float_value = 0.0;   // with the sign
 
-    // The int with its sign wrapped to 32 bits.
+    // The int with its sign, as the code reads the same text: the
+    // literal's 32 bits, negated after a "-".
     int WrappedInt() const;
-    // The int with its sign, exact; false when it is beyond 64 bits.
-    bool GetExactInt(long long& value) const;
 };
 LiteralValue ReadLiteralValue(const char* text);
 

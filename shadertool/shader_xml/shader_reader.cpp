@@ -451,6 +451,13 @@ bool ShaderReader::ReadGeneralConstant(DMNode* node, bool in_included_file) {
                      constant.id.c_str(), value);
         return false;
     }
+    // The code refuses such a literal; cut to 32 bits it would be some
+    // other number.
+    if (literal.kind == TYPE_INT && !literal.int_value.FitsIn32Bits()) {
+        log.AddError("general constant '%s' has the value '%s', an integer that does not fit in 32 bits.",
+                     constant.id.c_str(), value);
+        return false;
+    }
     switch (literal.kind) {
     case TYPE_BOOL: constant.kind = ShaderConstant::BOOL; break;
     case TYPE_FLOAT: constant.kind = ShaderConstant::FLOAT; break;
@@ -561,9 +568,7 @@ int ShaderReader::ReadConstantVariableCount(const char* text) {
         if (std::strcmp(constant.id.c_str(), text) == 0) {
             if (constant.kind != ShaderConstant::INT) return 0;
             // The constant's number as the code reads it ("0x4" is 4).
-            long long count = 0;
-            if (!ReadLiteralValue(constant.value.c_str()).GetExactInt(count)) return 0;
-            return ValidCount(count);
+            return ValidCount(ReadLiteralValue(constant.value.c_str()).WrappedInt());
         }
     }
     return 0;

@@ -106,7 +106,12 @@ TEST_F(PreprocessorTest, ConditionsEvaluateWithPrecedenceAndKinds) {
         {"defined(_PI)", true},
         {"defined(NOT_DEFINED)", false},
         {"2147483647 + 1 < 0", true},    // wraps instead of overflowing
-        {"4294967297 == 1", true},       // an overlong literal wraps too
+        {"0xFFFFFFFF == -1 && 4294967295 == -1", true},  // 32 bits, as the code reads them
+        {"-2147483649 == 2147483647", true},             // the minus negates those bits
+        {"true", true},                  // as a condition in the code reads it
+        {"false", false},
+        {"true == 1 && false == 0 && !false", true},
+        {"true + true == 2", true},
         {"1e99 > 3.4e38", true},         // beyond the float range: infinite
     };
     for (const Case& c : cases) {
@@ -281,7 +286,9 @@ TEST_F(PreprocessorTest, LiteralsInDirectivesReadAsInTheCode) {
         {"#define DZERO 0\nDZERO\n", "\n0\n"},
         {"#define DTEN 10\nDTEN\n", "\n10\n"},
         {"#if 0x10 == 16 && 017 == 15 && 010 == 8 && 0x10 > 010\nyes\n#endif\n", "\nyes\n\n"},
-        {"#if 0x100000010 == 16 && 040000000017 == 15\nyes\n#endif\n", "\nyes\n\n"},  // wrap to 32 bits
+        {"#define U 0xFFFFFFFF\nU\n", "\n(-1)\n"},  // the 32 bits of the largest literal the code takes
+        {"#define U 4294967295\nU\n", "\n(-1)\n"},
+        {"#define U 037777777777\nU\n", "\n(-1)\n"},
         {"#define F 2e1\nF\n", "\n20.000000\n"},
         {"#define F 1.5F\nF\n", "\n1.500000\n"},
         {"#define F 3.\nF\n", "\n3.000000\n"},
@@ -295,6 +302,18 @@ TEST_F(PreprocessorTest, LiteralsInDirectivesReadAsInTheCode) {
     const SourceAndOutput faulty[] = {
         {"#if 08\n#endif\n", "main.zksl(1:5) error: unexpected digit in octal literal.\n"},
         {"#define N 019\n", "main.zksl(1:11) error: unexpected digit in octal literal.\n"},
+        // Past 32 bits, as the code refuses them, not cut to their low bits.
+        {"#define BIG 4294967296\n", "main.zksl(1:13) error: integer literal '4294967296' does not fit in 32 bits.\n"},
+        {"#define SEED 0x9E3779B97F4A7C15\n",
+         "main.zksl(1:14) error: integer literal '0x9E3779B97F4A7C15' does not fit in 32 bits.\n"},
+        {"#if 4294967296 > 0\n#endif\n",
+         "main.zksl(1:5) error: integer literal '4294967296' does not fit in 32 bits.\n"},
+        {"#if 0\n#elif -040000000000\n#endif\n",
+         "main.zksl(2:8) error: integer literal '040000000000' does not fit in 32 bits.\n"},
+        {"#if 0\n#define HUGE 99999999999\n#endif\n",  // worked out where not taken too
+         "main.zksl(2:14) error: integer literal '99999999999' does not fit in 32 bits.\n"},
+        {"#if 0x\n#endif\n", "main.zksl(1:5) error: hexadecimal literal '0x' has no digits.\n"},
+        {"#define D 0X\n", "main.zksl(1:11) error: hexadecimal literal '0X' has no digits.\n"},
     };
     for (const SourceAndOutput& c : faulty) {
         log.Clear();
@@ -337,6 +356,12 @@ TEST_F(PreprocessorTest, ADefinitionOfANameTakesTheEndOfItsChain) {
         {"#define T \"text\"\n#define Q (T)\nx = Q;\n", "\n\nx = \"text\";\n"},
         // A chain back to itself ends; in #if it is 0.
         {"#define A B\n#define B A\nx = A B;\n#if A || B\nno\n#endif\n", "\n\nx = B B;\n\n\n\n"},
+        // A bool literal stays a word for the code, and is 1 or 0 where the
+        // preprocessor computes.
+        {"#define ON true\nbool a = ON;\n#if ON\nyes\n#endif\n", "\nbool a = true;\n\nyes\n\n"},
+        {"#define OFF (false)\n#define O OFF\nbool a = O;\n#if O || OFF\nno\n#endif\n",
+         "\n\nbool a = false;\n\n\n\n"},
+        {"#define ON true\n#define TWO (ON + 1)\n#define NOT_ON !ON\nx = TWO NOT_ON;\n", "\n\n\nx = 2 0;\n"},
     };
     ExpectOutputs(cases);
 }
@@ -563,7 +588,8 @@ TEST_F(PreprocessorTest, GeneralConstantNumbersReadAsInTheCode) {
         {"-3", ShaderConstant::INT, "(-3)\n"},
         {"-0x10", ShaderConstant::INT, "(-16)\n"},
         {" 7 ", ShaderConstant::INT, "7\n"},
-        {"4294967297", ShaderConstant::INT, "1\n"},  // wraps to 32 bits, as in a directive
+        {"0xFFFFFFFF", ShaderConstant::INT, "(-1)\n"},        // 32 bits, as the code reads them
+        {"-2147483649", ShaderConstant::INT, "2147483647\n"},  // the minus negates those bits
         {"-0.5", ShaderConstant::FLOAT, "(-0.500000)\n"},
         {"2e1", ShaderConstant::FLOAT, "20.000000\n"},
         {"1.5f", ShaderConstant::FLOAT, "1.500000\n"},
@@ -636,18 +662,27 @@ TEST_F(PreprocessorTest, CommandLineDefinitionsAreCheckedAndApplied) {
         // A number must be the whole value, and keep its value.
         {"N", "1.0 + 2.0", nullptr},
         {"N", "1)", nullptr},
+        // An int takes the code's range and reading: 32 bits, negated
+        // after a minus.
         {"N", "2147483647", "2147483647\n"},
-        {"N", "2147483648", nullptr},
+        {"N", "2147483648", "(-2147483648)\n"},
+        {"N", "4294967295", "(-1)\n"},
+        {"N", "4294967296", nullptr},
         {"N", "99999999999", nullptr},
         {"N", "0x10", "16\n"},
         {"N", "017", "15\n"},
         {"N", "08", nullptr},
         {"N", "0x", nullptr},
+        {"N", "0X", nullptr},
         {"N", "0x7fffffff", "2147483647\n"},
-        {"N", "0x80000000", nullptr},
+        {"N", "0x80000000", "(-2147483648)\n"},
+        {"N", "0xFFFFFFFF", "(-1)\n"},
+        {"N", "0x100000000", nullptr},
         {"N", "-3", "(-3)\n"},
         {"N", "-2147483648", "(-2147483648)\n"},
-        {"N", "-2147483649", nullptr},
+        {"N", "-2147483649", "2147483647\n"},
+        {"N", "-0xFFFFFFFF", "1\n"},
+        {"N", "-4294967296", nullptr},
         {"N", "-0.5", "(-0.500000)\n"},
         {"N", "- 0.5", nullptr},
         {"N", "-x", nullptr},

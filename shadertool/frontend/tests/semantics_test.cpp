@@ -159,7 +159,14 @@ TEST_F(SemanticsTest, IntLiteralIsRewrittenAndOtherIntOperandsAreWrapped) {
         const char* text;
         const char* rewritten;
     };
-    const Case literals[] = {{"1", "1.000000f"}, {"010", "8.000000f"}, {"0x10", "16.000000f"}, {"7", "7.000000f"}};
+    // The written value, as C converts a literal, not its 32 bits.
+    const Case literals[] = {{"1", "1.000000f"},
+                             {"010", "8.000000f"},
+                             {"0x10", "16.000000f"},
+                             {"7", "7.000000f"},
+                             {"0xFFFFFFFF", "4294967296.000000f"},
+                             {"4294967295", "4294967296.000000f"},
+                             {"0x80000000", "2147483648.000000f"}};
     for (const Case& c : literals) {
         LiteralNode* literal = Int(c.text);
         OperatorNode* sum = Apply(OP_ADD, f, literal);
@@ -397,6 +404,8 @@ TEST_F(SemanticsTest, SubscriptsOfArraysVectorsAndMatrices) {
         {array, i, "float3", ""},
         {array, Int("0x3"), "float3", ""},
         {array, Int("4"), "float3", "array index 4 is out of range for an array of size 4."},
+        {array, Int("0xFFFFFFFF"), "float3", "array index 4294967295 is out of range for an array of size 4."},
+        {array, Int("004"), "float3", "array index 4 is out of range for an array of size 4."},
         {array, Apply(OP_NEGATE, Int("1")), "float3", "array index -1 is out of range for an array of size 4."},
         {array, Float("1.0"), "", "array index must be an int scalar."},
         {array, Variable("i2", T("i2")), "", "array index must be an int scalar."},

@@ -360,6 +360,7 @@ TEST_F(ShaderReaderTest, TextureSourceIsLookedUpAsABitmap) {
 // silence. A value that begins as no number is a text.
 TEST_F(ShaderReaderTest, AGeneralConstantThatBeginsAsANumberIsOneNumber) {
     const int kRefused = -1;
+    const int kPast32Bits = -2;
     struct Case {
         const char* value;
         int kind;
@@ -372,7 +373,12 @@ TEST_F(ShaderReaderTest, AGeneralConstantThatBeginsAsANumberIsOneNumber) {
         {"", ShaderConstant::OTHER},         {"x 1", ShaderConstant::OTHER},
         {"0,5", kRefused},     {"1.0 + 2.0", kRefused}, {"2.5.1", kRefused}, {"1abc", kRefused}, {"0x", kRefused},
         {"1e", kRefused},      {"08", kRefused},        {"019", kRefused},   {"5f", kRefused},   {"-1abc", kRefused},
-        {"true false", kRefused}, {"-2 3", kRefused},
+        {"true false", kRefused}, {"-2 3", kRefused}, {"0X", kRefused},
+        // The code's range: an int whose bits fit 32, a minus before it aside.
+        {"4294967295", ShaderConstant::INT}, {"0xFFFFFFFF", ShaderConstant::INT}, {"-4294967295", ShaderConstant::INT},
+        {"037777777777", ShaderConstant::INT},
+        {"4294967296", kPast32Bits}, {"0x100000000", kPast32Bits}, {"-4294967296", kPast32Bits},
+        {"99999999999", kPast32Bits}, {"0x9E3779B97F4A7C15", kPast32Bits}, {"040000000000", kPast32Bits},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -381,10 +387,11 @@ TEST_F(ShaderReaderTest, AGeneralConstantThatBeginsAsANumberIsOneNumber) {
         std::string constants = std::string("<array id=\"constants\">\n<node id=\"C\" value=\"") + c.value +
                                 "\"/>\n<node id=\"D\" value=\"1\"/>\n</array>\n";
         bool read = ReadMemory(ShaderXML(constants + kPosition + kPixelOutput));
-        if (c.kind == kRefused) {
+        if (c.kind == kRefused || c.kind == kPast32Bits) {
             EXPECT_FALSE(read);
-            EXPECT_EQ(log.GetText(), std::string("Error: general constant 'C' has the value '") + c.value +
-                                         "', which the code would not read as one number.\n");
+            const char* why = c.kind == kRefused ? "', which the code would not read as one number.\n"
+                                                 : "', an integer that does not fit in 32 bits.\n";
+            EXPECT_EQ(log.GetText(), std::string("Error: general constant 'C' has the value '") + c.value + why);
             continue;
         }
         ASSERT_TRUE(read) << log.GetText();
@@ -421,9 +428,14 @@ TEST_F(ShaderReaderTest, ACountNamingAGeneralConstantReadsItsNumberAsTheCodeDoes
         const char* count;
         int array_size;  // 0 for a refused count
     };
+    // A count's elements, at most 64 bytes each, must make a size an int
+    // holds: 33554431 of them at most.
     const Case cases[] = {
         {"0x4", "N", 4}, {"010", "N", 8}, {"4", "N", 4}, {"-3", "N", 0}, {"0x0", "N", 0},
-        {"1", "010", 10},  // written as the count: decimal
+        {"0x1FFFFFF", "N", 33554431}, {"0x2000000", "N", 0}, {"40000000", "N", 0},
+        {"0xFFFFFFFF", "N", 0},  // -1, as the code reads it
+        {"1", "010", 10},        // written as the count: decimal
+        {"1", "33554431", 33554431}, {"1", "33554432", 0}, {"1", "40000000", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.constant) + " " + c.count);
@@ -443,6 +455,17 @@ TEST_F(ShaderReaderTest, ACountNamingAGeneralConstantReadsItsNumberAsTheCodeDoes
         ASSERT_EQ(Info().vertex_constants.Count(), 1);
         EXPECT_EQ(Info().vertex_constants[0].type.array_size, c.array_size);
     }
+
+    // A constant past the int range is refused once, as a constant, not
+    // again as the count that names it.
+    reader.Reset();
+    log.Clear();
+    std::string arrays = std::string("<array id=\"constants\">\n<node id=\"N\" value=\"4294967300\"/>\n</array>\n") +
+                         kPosition + "<array id=\"vertex_constants\">\n<node id=\"k\" type=\"FLOAT4X4\" count=\"N\"/>\n"
+                         "</array>\n" + kPixelOutput;
+    EXPECT_FALSE(ReadMemory(ShaderXML(arrays)));
+    EXPECT_STREQ(log.GetText(),
+                 "Error: general constant 'N' has the value '4294967300', an integer that does not fit in 32 bits.\n");
 }
 
 TEST_F(ShaderReaderTest, AfterARefusedNodeNoneIsAppendedButAllAreChecked) {
