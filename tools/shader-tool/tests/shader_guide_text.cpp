@@ -230,6 +230,10 @@ GuideText MakeGuideText() {
         {"a global variable set from a call of a function", "float scale = twice(0.5);",
          Probe().PixelCode("float twice(float x)\n{\n    return x * 2.0;\n}\n$\nvoid main()\n{\n"
                            "    output.color = float4(scale);\n}\n")},
+        {"a global variable set from a constant (`constants.`)", "float g = constants.tint.x;",
+         Probe()
+             .PixelConstants("<node id=\"tint\" type=\"FLOAT4\"/>")
+             .PixelCode("$\nvoid main()\n{\n    output.color = float4(g);\n}\n")},
         {"`sampleTextureLodOffset` with an offset that is not constant",
          "float4 c = sampleTextureLodOffset(texture.image, input.uv, 0.0, int2(int(input.uv.x * 4.0), 0));",
          Probe().PixelTextures("<node id=\"image\" type=\"2D\"/>").PixelCode(kPixelStatement)},
@@ -521,6 +525,14 @@ GuideText MakeGuideText() {
          "which ESSL20 takes, or declare it with its list inside the function that reads it. The message names "
          "no line: look for `= {` outside the functions.",
          Probe().PixelCode("$\nvoid main()\n{\n    output.color = float4(weights[1]);\n}\n")},
+        {"float g = constants.tint.x;", ESSL20_ONLY,
+         "ESSL20 and ESSL30 set a global variable from constant expressions only, and a value read from "
+         "`constants.` is none (see [what each target takes](#what-each-target-takes)): declare the variable "
+         "without it and set it in `main`, or read the constant where the value is needed. The message names no "
+         "line: look at the globals' initializers.",
+         Probe()
+             .PixelConstants("<node id=\"tint\" type=\"FLOAT4\"/>")
+             .PixelCode("$\nvoid main()\n{\n    output.color = float4(g);\n}\n")},
         {"int next = count > 0 ? count++ : 0;", HLSL9_ONLY,
          "A global variable's initializer, where the HLSL family cannot make an operand that the result may not "
          "need run only when it does (see [ZKSL](#zksl)): declare the variable without it and set it in `main`. "
