@@ -483,6 +483,7 @@ public:
         Add("precision", Precision());
         Add("remainder", Remainder());
         Add("special-inputs", SpecialInputs());
+        Add("porting", Porting());
         Add("messages", Messages());
         return problems->empty();
     }
@@ -1149,6 +1150,58 @@ private:
             }
             if (type.empty()) *problems += std::string("no target takes input.") + input.member + "\n";
             table += Row({Code(std::string("input.") + input.member), input.stage, Code(type), TargetList(taking)});
+        }
+        return table;
+    }
+
+    // Each line of a shown text in a code span of its own.
+    static std::string CodeLines(const std::string& text) {
+        std::vector<std::string> spans;
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) spans.push_back(Code(line));
+        return Join(spans, " ");
+    }
+
+    // The targets that take a file, each tried on its own: "all", or those
+    // that do and what the first of the others says, which each of the
+    // others must say of itself too.
+    std::string TakenBy(const std::string& xml, const std::vector<std::pair<std::string, std::string>>& files,
+                        const std::string& what) {
+        int taking = 0;
+        std::string first;    // the first refusing target
+        std::string refusal;  // its message
+        for (const TargetDescription& target : kTargets) {
+            ProbeResult result = runner.Translate(xml, target.bit, files);
+            if (result.translated) {
+                taking |= target.bit;
+            } else if (first.empty()) {
+                first = target.name;
+                refusal = result.message;
+            } else if (ReplaceAll(result.message, "'" + std::string(target.name) + "'", "'" + first + "'") != refusal) {
+                *problems += what + " is refused by " + first + " and " + target.name + " in other words\n";
+            }
+        }
+        if (taking == 0) *problems += what + " translates for no target\n";
+        if (taking == ALL_TARGETS) return "all";
+        return TargetList(taking) + "; the others: " + Code(refusal);
+    }
+
+    // GLSL habits, the message each gives, and what ZKSL has instead.
+    std::string Porting() {
+        std::string table = Header({"GLSL", "the message", "ZKSL or the Shader XML", "translated for", "what to know"});
+        for (const PortingRow& row : text.porting) {
+            ProbeResult habit = runner.Translate(row.habit.Xml(row.glsl), ALL_TARGETS, row.habit.Files());
+            if (habit.translated || habit.message.empty())
+                *problems += std::string("the GLSL habit '") + row.glsl + "' gives no message\n";
+            std::string zksl = "none";
+            std::string targets;
+            if (*row.zksl) {
+                zksl = CodeLines(row.zksl);
+                targets = TakenBy(row.instead.Xml(row.zksl), row.instead.Files(),
+                                  std::string("the ZKSL for '") + row.glsl + "'");
+            }
+            table += Row({CodeLines(row.glsl), Code(habit.message), zksl, targets, row.note});
         }
         return table;
     }
