@@ -134,6 +134,8 @@ struct GuideText {
     std::vector<TargetFeature> target_features;
     std::vector<MessageExample> messages;
     std::vector<PortingRow> porting;
+    std::vector<Description> renamed_types;      // by the GLSL name without its size ("vec")
+    std::vector<Description> renamed_functions;  // by the ZKSL function
 };
 
 const GuideText& GetGuideText();

@@ -280,6 +280,30 @@ GuideText MakeGuideText() {
          "preprocessor))."},
     };
 
+    text.renamed_types = {
+        {"vec", "ZKSL has no bool vectors (`bvecN`)."},
+        {"mat", "Square only. A matrix built from vectors or numbers takes them as columns on the GL family and as "
+                "rows on the HLSL family, and `m[i]` is a column or a row alike; products are the same everywhere "
+                "(see [Constructors](#constructors))."},
+        {"ivec", "ZKSL has no unsigned ints (`uint`, `uvecN`)."},
+    };
+
+    text.renamed_functions = {
+        {"atan2", "GLSL's `atan(y, x)` of two arguments, in the same order; `atan(x)` of one is ZKSL's too."},
+        {"frac", "`x - floor(x)`."},
+        {"lerp", "`lerp(a, b, t)`: `a + (b - a) * t`; `t` may be a `float` with vectors."},
+        {"rsqrt", "`1 / sqrt(x)`."},
+        {"sampleTexture",
+         "The texture is `texture.<id>`, and its type (`2D`, `3D`, `CUBE`) picks the overload. Only the pixel stage "
+         "samples."},
+        {"sampleTextureGrad", "`sampleTextureGrad(t, c, dx, dy)`. GLSL21's text needs `GL_EXT_gpu_shader4`."},
+        {"sampleTextureLod",
+         "`sampleTextureLod(t, c, level)`, in the pixel stage only. GLSL21's text needs `GL_EXT_gpu_shader4`."},
+        {"sampleTextureLodOffset",
+         "`sampleTextureLodOffset(t, c, level, offset)`, the offset in whole texels. GLSL21's text needs "
+         "`GL_EXT_gpu_shader4`."},
+    };
+
     text.target_features = {
         {"a 3D texture", "<node id=\"volume\" type=\"3D\"/>",
          Probe().PixelTextures("$").PixelCode(
