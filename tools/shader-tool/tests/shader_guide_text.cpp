@@ -207,6 +207,10 @@ GuideText MakeGuideText() {
         "void main()\n{\n    int i = int(input.uv.x * 8.0);\n    $\n    output.color = float4(float(r));\n}\n";
     const char* const kFloatRemainder =
         "void main()\n{\n    float x = input.uv.x * 4.0;\n    $\n    output.color = float4(r);\n}\n";
+    // A main that is there only where the "#if" of the habit holds.
+    const char* const kMainIf = "$\nvoid main()\n{\n    output.color = float4(1.0);\n}\n#endif\n";
+    const char* const kMainIfStepIsFour =
+        "$\n#if STEP == 4\nvoid main()\n{\n    output.color = float4(float(STEP));\n}\n#endif\n";
     const char* const kTransformConstant =
         "<node id=\"world_view_projection\" type=\"FLOAT4X4\" semantic=\"WORLD_VIEW_PROJECTION_TRANSFORM\"/>";
     text.porting = {
@@ -278,6 +282,17 @@ GuideText MakeGuideText() {
          "#if defined(MOBILE)", Probe().PixelCode("$\n#endif\nvoid main()\n{\n    output.color = float4(1.0);\n}\n"),
          "`#ifndef MOBILE` is `#if !defined(MOBILE)`; there is no `#undef` (see [the preprocessor](#the-"
          "preprocessor))."},
+        {"#if (MASK & 4) != 0", Probe().Constants("<node id=\"MASK\" value=\"0x7FFFFFFC\"/>").PixelCode(kMainIf),
+         "#if MASK / 4 - MASK / 8 * 2 == 1",
+         Probe().Constants("<node id=\"MASK\" value=\"0x7FFFFFFC\"/>").PixelCode(kMainIf),
+         "`#if` takes no `&`, `|`, `%` or shifts. This tests bit 2 of a mask from 0 to 0x7FFFFFFF (see [What the "
+         "preprocessor works out](#what-the-preprocessor-works-out))."},
+        {"#if defined(TAPS)\n#define STEP (64 / TAPS)\n#else\n#define STEP 4\n#endif",
+         Probe().PixelCode(kMainIfStepIsFour),
+         "#if defined(TAPS)\n#define STEP_TAPS TAPS\n#else\n#define STEP_TAPS 16\n#endif\n#define STEP (64 / STEP_TAPS)",
+         Probe().PixelCode(kMainIfStepIsFour),
+         "Here without `TAPS`. Every `#define`, `#if` and `#elif` is worked out, in a branch taken or not: divide by "
+         "a name that is never 0 (see [What the preprocessor works out](#what-the-preprocessor-works-out))."},
     };
 
     text.renamed_types = {
