@@ -483,6 +483,8 @@ public:
         Add("precision", Precision());
         Add("remainder", Remainder());
         Add("special-inputs", SpecialInputs());
+        Add("porting", Porting());
+        Add("porting-names", RenamedNames());
         Add("messages", Messages());
         return problems->empty();
     }
@@ -1150,6 +1152,187 @@ private:
             if (type.empty()) *problems += std::string("no target takes input.") + input.member + "\n";
             table += Row({Code(std::string("input.") + input.member), input.stage, Code(type), TargetList(taking)});
         }
+        return table;
+    }
+
+    // Each line of a shown text in a code span of its own.
+    static std::string CodeLines(const std::string& text) {
+        std::vector<std::string> spans;
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) spans.push_back(Code(line));
+        return Join(spans, " ");
+    }
+
+    // The targets that take a file, each tried on its own: "all", or those
+    // that do and what the first of the others says, which each of the
+    // others must say of itself too.
+    std::string TakenBy(const std::string& xml, const std::vector<std::pair<std::string, std::string>>& files,
+                        const std::string& what) {
+        int taking = 0;
+        std::string first;    // the first refusing target
+        std::string refusal;  // its message
+        for (const TargetDescription& target : kTargets) {
+            ProbeResult result = runner.Translate(xml, target.bit, files);
+            if (result.translated) {
+                taking |= target.bit;
+            } else if (first.empty()) {
+                first = target.name;
+                refusal = result.message;
+            } else if (ReplaceAll(result.message, "'" + std::string(target.name) + "'", "'" + first + "'") != refusal) {
+                *problems += what + " is refused by " + first + " and " + target.name + " in other words\n";
+            }
+        }
+        if (taking == 0) *problems += what + " translates for no target\n";
+        if (taking == ALL_TARGETS) return "all";
+        return TargetList(taking) + "; the others: " + Code(refusal);
+    }
+
+    // GLSL habits, the message each gives, and what ZKSL has instead.
+    std::string Porting() {
+        std::string table = Header({"GLSL", "the message", "ZKSL or the Shader XML", "translated for", "what to know"});
+        for (const PortingRow& row : text.porting) {
+            ProbeResult habit = runner.Translate(row.habit.Xml(row.glsl), ALL_TARGETS, row.habit.Files());
+            if (habit.translated || habit.message.empty())
+                *problems += std::string("the GLSL habit '") + row.glsl + "' gives no message\n";
+            std::string zksl = "none";
+            std::string targets;
+            if (*row.zksl) {
+                zksl = CodeLines(row.zksl);
+                targets = TakenBy(row.instead.Xml(row.zksl), row.instead.Files(),
+                                  std::string("the ZKSL for '") + row.glsl + "'");
+            }
+            table += Row({CodeLines(row.glsl), Code(habit.message), zksl, targets, row.note});
+        }
+        return table;
+    }
+
+    // Names that GLSL writes otherwise than ZKSL, as pairs of the GLSL name
+    // and ZKSL's, each with the probe that uses the one and the other.
+    struct Renamed {
+        std::string key;  // of the group's description
+        std::vector<std::string> glsl;
+        std::vector<std::string> zksl;
+        std::vector<Probe> habits;
+        std::vector<Probe> instead;
+    };
+
+    // The group of the key, added after the others when there is none.
+    static Renamed& GroupOf(std::vector<Renamed>& groups, const std::string& key) {
+        for (Renamed& group : groups)
+            if (group.key == key) return group;
+        groups.push_back({key, {}, {}, {}, {}});
+        return groups.back();
+    }
+
+    // The GL family's translators, each asked by its probes' names.
+    static std::vector<std::unique_ptr<Translator>> GLTranslators(Log& log) {
+        std::vector<std::unique_ptr<Translator>> translators;
+        for (const TargetDescription& target : kTargets)
+            if (target.bit & (ESSL | GLSL)) translators.emplace_back(CreateTranslator(target.bit, log));
+        return translators;
+    }
+
+    // A pixel source that declares a variable of the type.
+    static Probe DeclaringProbe(const std::string& type) {
+        Probe probe;
+        probe.PixelCode(("void main()\n{\n    " + type + " probe;\n    output.color = float4(input.uv, 0.0, 1.0);\n}\n")
+                            .c_str());
+        return probe;
+    }
+
+    // The types the GL family's texts name otherwise, grouped by the GLSL
+    // name without its size.
+    std::vector<Renamed> RenamedTypes() {
+        Log log;
+        std::vector<std::unique_ptr<Translator>> translators = GLTranslators(log);
+        std::vector<Renamed> groups;
+        for (int i = 0; i < kVariableTypeCount; ++i) {
+            Type type = GetVariableType(kVariableTypes[i].name, false, 1);
+            std::string zksl = GetTypeName(type, false).c_str();
+            for (const std::unique_ptr<Translator>& translator : translators) {
+                std::string glsl = translator->GetTypeName(type).c_str();
+                if (glsl == zksl) continue;
+                Renamed& group = GroupOf(groups, glsl.substr(0, glsl.find_first_of("0123456789")));
+                if (std::find(group.glsl.begin(), group.glsl.end(), glsl) != group.glsl.end()) continue;
+                group.glsl.push_back(glsl);
+                group.zksl.push_back(zksl);
+                group.habits.push_back(DeclaringProbe(glsl));
+                group.instead.push_back(DeclaringProbe(zksl));
+            }
+        }
+        return groups;
+    }
+
+    // The built-in functions whose calls the GL family's texts name
+    // otherwise, grouped by the ZKSL function: each GLSL name called with
+    // the arguments of the overload it is written for.
+    std::vector<Renamed> RenamedFunctions() {
+        Log log;
+        std::vector<std::unique_ptr<Translator>> translators = GLTranslators(log);
+        std::vector<Renamed> groups;
+        const BuiltInFunctionManager& built_ins = BuiltInFunctionManager::Shared();
+        for (int i = 0; i < built_ins.Count() && i < kBuiltInOverloadCount; ++i) {
+            const FunctionNode& function = built_ins[i];
+            const BuiltInOverloadRow& row = kBuiltInOverloads[i];
+            if (function.op >= kFirstConstructor) continue;
+            std::string zksl = function.name.c_str();
+            if (zksl != row.name) {
+                *problems += "the built-in functions are not in the order of their table at " + zksl + "\n";
+                break;
+            }
+            Overload overload = {row.result, ExpandParameters(row.parameters)};
+            for (const std::unique_ptr<Translator>& translator : translators) {
+                if (!translator->WritesCallOf(&function)) continue;
+                std::string glsl = translator->GetBuiltInFunctionName(&function).c_str();
+                if (glsl == zksl) continue;
+                Renamed& group = GroupOf(groups, zksl);
+                if (std::find(group.glsl.begin(), group.glsl.end(), glsl) != group.glsl.end()) continue;
+                group.glsl.push_back(glsl);
+                group.zksl.push_back(zksl);
+                group.habits.push_back(CallProbe(glsl, overload));
+                group.instead.push_back(CallProbe(zksl, overload));
+            }
+        }
+        return groups;
+    }
+
+    // A row of a group: its GLSL names and ZKSL's, the message of the
+    // first GLSL name, which each other must give of itself where its ZKSL
+    // name translates (a 3D texture is refused before the code is read
+    // where it does not), and the targets that take the first ZKSL name.
+    std::string RenamedRow(const Renamed& group, Describer& describe) {
+        std::string message;
+        for (size_t i = 0; i < group.glsl.size(); ++i) {
+            int taking = runner.TargetsTaking(group.instead[i].Xml(""));
+            if (taking == 0) *problems += "the ZKSL name '" + group.zksl[i] + "' translates for no target\n";
+            ProbeResult habit = runner.Translate(group.habits[i].Xml(""), taking ? taking : ALL_TARGETS);
+            if (habit.translated || habit.message.empty()) {
+                *problems += "the GLSL name '" + group.glsl[i] + "' gives no message\n";
+            } else if (i == 0) {
+                message = habit.message;
+            } else if (ReplaceAll(habit.message, "'" + group.glsl[i] + "'", "'" + group.glsl[0] + "'") != message) {
+                *problems += "the GLSL names '" + group.glsl[0] + "' and '" + group.glsl[i] +
+                             "' give other messages\n";
+            }
+        }
+        std::vector<std::string> zksl;
+        for (const std::string& name : group.zksl)
+            if (std::find(zksl.begin(), zksl.end(), name) == zksl.end()) zksl.push_back(name);
+        std::string targets = TakenBy(group.instead[0].Xml(""), {}, "the ZKSL name '" + group.zksl[0] + "'");
+        return Row({CodeList(group.glsl), Code(message), CodeList(zksl), targets, describe.Of(group.key)});
+    }
+
+    // The types and built-in functions that the GL family's translators
+    // name otherwise than ZKSL, as they write them.
+    std::string RenamedNames() {
+        std::string table = Header({"GLSL", "the message", "ZKSL", "translated for", "what to know"});
+        Describer types("GLSL type", text.renamed_types, problems);
+        for (const Renamed& group : RenamedTypes()) table += RenamedRow(group, types);
+        types.Finish();
+        Describer functions("renamed function", text.renamed_functions, problems);
+        for (const Renamed& group : RenamedFunctions()) table += RenamedRow(group, functions);
+        functions.Finish();
         return table;
     }
 

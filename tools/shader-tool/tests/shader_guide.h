@@ -8,7 +8,8 @@
 //   preprocessor's predefined names;
 // - from probes: small Shader XMLs that the translator driver translates
 //   for each target, whose results and messages fill the tables of what
-//   each target takes and of the messages an author meets.
+//   each target takes, of the messages an author meets and of the GLSL
+//   habits and what ZKSL writes instead.
 // What the lists say of each row (what a semantic is for, what a built-in
 // does) and the probes themselves are the guide's own text, kept in
 // shader_guide_text.cpp. A row of a table without a description, or a
@@ -100,6 +101,19 @@ struct MessageExample {
     Probe probe;
 };
 
+// A row of the table for authors who come from GLSL: a GLSL habit, which no
+// target takes, and what ZKSL or the Shader XML has in its place (empty
+// where it has nothing), each shown as code, a span for each of its lines,
+// and used by its probe; and what to know besides. The table shows the
+// habit's first message and the targets that take the ZKSL form.
+struct PortingRow {
+    const char* glsl;
+    Probe habit;
+    const char* zksl;
+    Probe instead;
+    const char* note;
+};
+
 // The guide's text, by table (shader_guide_text.cpp).
 struct GuideText {
     std::vector<Description> arrays;                // by array name
@@ -119,6 +133,9 @@ struct GuideText {
     std::vector<Description> substituted_calls;     // by SubstitutedCall, in words (shader_guide.cpp)
     std::vector<TargetFeature> target_features;
     std::vector<MessageExample> messages;
+    std::vector<PortingRow> porting;
+    std::vector<Description> renamed_types;      // by the GLSL name without its size ("vec")
+    std::vector<Description> renamed_functions;  // by the ZKSL function
 };
 
 const GuideText& GetGuideText();

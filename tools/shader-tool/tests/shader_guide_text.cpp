@@ -198,6 +198,127 @@ GuideText MakeGuideText() {
         {"not equal", "`!=` of vectors or matrices"},
     };
 
+    // Each habit written in ZKSL but for the habit, so that its message is
+    // the habit's.
+    const char* const kGlobalStatement = "$\nvoid main()\n{\n    output.color = float4(1.0);\n}\n";
+    const char* const kPixelMain = "void main()\n{\n    $\n}\n";
+    const char* const kPositionStatement = "void main()\n{\n    $\n    output.uv = input.uv;\n}\n";
+    const char* const kIntRemainder =
+        "void main()\n{\n    int i = int(input.uv.x * 8.0);\n    $\n    output.color = float4(float(r));\n}\n";
+    const char* const kFloatRemainder =
+        "void main()\n{\n    float x = input.uv.x * 4.0;\n    $\n    output.color = float4(r);\n}\n";
+    // A main that is there only where the "#if" of the habit holds.
+    const char* const kMainIf = "$\nvoid main()\n{\n    output.color = float4(1.0);\n}\n#endif\n";
+    const char* const kMainIfStepIsFour =
+        "$\n#if STEP == 4\nvoid main()\n{\n    output.color = float4(float(STEP));\n}\n#endif\n";
+    const char* const kTransformConstant =
+        "<node id=\"world_view_projection\" type=\"FLOAT4X4\" semantic=\"WORLD_VIEW_PROJECTION_TRANSFORM\"/>";
+    text.porting = {
+        {"attribute vec2 uv;",
+         Probe().VertexCode("$\nvoid main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n}\n"),
+         "<node id=\"uv\" semantic=\"TEXTURE_COORDINATE_0\"/>",
+         Probe().VertexInput("<node id=\"position\" semantic=\"POSITION\"/><node id=\"color\" semantic=\"COLOR\"/>$"),
+         "A node of `vertex_input`, which the vertex stage reads as `input.uv`. Its semantic gives its type, and the "
+         "inputs together make one of the [vertex formats](#vertex_input-and-the-vertex-formats)."},
+        {"varying vec2 uv;",
+         Probe().PixelCode("$\nvoid main()\n{\n    output.color = float4(input.uv, 0.0, 1.0);\n}\n"),
+         "<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>",
+         Probe().VertexOutput("<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>$"),
+         "A node of `vertex_output`: the vertex stage writes `output.uv`, the pixel stage reads `input.uv` (see "
+         "[vertex_output](#vertex_output))."},
+        {"gl_Position = input.position;", Probe().VertexCode(kPositionStatement), "output.position = input.position;",
+         Probe().VertexCode(kPositionStatement),
+         "`position` is the id of the vertex output whose semantic is `POSITION`, which every file has."},
+        {"uniform vec4 tint;", Probe().PixelCode(kGlobalStatement), "<node id=\"tint\" type=\"FLOAT4\"/>",
+         Probe().PixelConstants("$").PixelCode("void main()\n{\n    output.color = constants.tint;\n}\n"),
+         "A node of `pixel_constants`, or of `vertex_constants` for the vertex stage, read as `constants.tint` in "
+         "every function of its stage. A constant is a `FLOAT4`, an `INT4` or a matrix: a `float` goes into the `x` "
+         "of a `FLOAT4` (see [vertex_constants and pixel_constants](#vertex_constants-and-pixel_constants))."},
+        {"uniform sampler2D image;", Probe().PixelCode(kGlobalStatement), "<node id=\"image\" type=\"2D\"/>",
+         Probe().PixelTextures("$").PixelCode(
+             "void main()\n{\n    output.color = sampleTexture(texture.image, input.uv);\n}\n"),
+         "A node of `pixel_textures` (`CUBE` and `3D` for the other samplers), sampled in the pixel stage only, as "
+         "`sampleTexture(texture.image, uv)` (see [pixel_textures](#pixel_textures))."},
+        {"precision mediump float;", Probe().PixelCode(kGlobalStatement), "", Probe(),
+         "Leave it out: each stage has the precision its target declares (see [Precision](#what-a-3d-pass-must-"
+         "know-of-the-targets)). `highp`, `mediump` and `lowp` are no words of ZKSL either."},
+        {"gl_FragColor = float4(1.0);", Probe().PixelCode(kPixelMain), "output.color = float4(1.0);",
+         Probe().PixelCode(kPixelMain),
+         "`color` is the id of a node of `pixel_output`; more nodes are more colours, as `gl_FragData[i]` were (see "
+         "[pixel_output](#pixel_output))."},
+        {"float4 p = gl_FragCoord;", Probe().PixelCode(kPixelStatement), "float4 p = input.position;",
+         Probe().PixelCode(kPixelStatement),
+         "`input.` holds the pixel's window position under the id of the `POSITION` vertex output on HLSL11 and "
+         "PSSL only. For every target, hand on what the pixel stage needs in a `TEXTURE_COORDINATE` output (see "
+         "[vertex_output](#vertex_output))."},
+        {"bool front = gl_FrontFacing;", Probe().PixelCode(kPixelStatement), "bool front = input.is_front_facing;",
+         Probe().PixelCode(kPixelStatement), "`input.face_direction` gives it as 1 or -1."},
+        {"int r = int(mod(float(i), 3.0));", Probe().PixelCode(kIntRemainder), "int r = i % 3;",
+         Probe().PixelCode(kIntRemainder),
+         "`%` takes ints on every target, as GLSL ES 3.00's does; with a negative operand the targets disagree (see "
+         "[Remainder](#what-a-3d-pass-must-know-of-the-targets))."},
+        {"float r = mod(x, 0.5);", Probe().PixelCode(kFloatRemainder), "float r = x - 0.5 * floor(x / 0.5);",
+         Probe().PixelCode(kFloatRemainder),
+         "GLSL's `mod` of floats, written out: ZKSL's `%` takes ints only."},
+        {"float d = dFdx(input.uv.x);", Probe().PixelCode(kPixelStatement), "", Probe(),
+         "ZKSL has no derivatives, `dFdy` and `fwidth` neither: take a texel's size from a constant the program "
+         "sets (see [No derivatives, no texture size](#what-a-3d-pass-must-know-of-the-targets))."},
+        {"output.position = constants.world_view_projection * input.position;",
+         Probe().VertexConstants(kTransformConstant).VertexCode(kPositionStatement),
+         "output.position = input.position * constants.world_view_projection;",
+         Probe().VertexConstants(kTransformConstant).VertexCode(kPositionStatement),
+         "A vector is multiplied by a matrix from the left only, and a constant's numbers are laid out for that "
+         "(below)."},
+        {"float a[0x10];", Probe().PixelCode(kPixelStatement), "float a[16];", Probe().PixelCode(kPixelStatement),
+         "An array size is read as its leading decimal digits: `float a[010]` has 10 elements, where GLSL's has 8, "
+         "and `0x10` is 0. A name defined as a number gives its value: after `#define SIZE 0x10`, `float a[SIZE]` "
+         "has 16."},
+        {"float f = 0180.0;", Probe().PixelCode(kPixelStatement), "float f = 180.0;",
+         Probe().PixelCode(kPixelStatement),
+         "After a leading `0` the digits up to the point or the exponent are read as octal: a digit from 0 to 7 "
+         "after an 8 or a 9 there is refused, where GLSL reads a decimal float. `09.5` is a float. Leave the `0` "
+         "out."},
+        {"#ifdef MOBILE", Probe().PixelCode("$\n#endif\nvoid main()\n{\n    output.color = float4(1.0);\n}\n"),
+         "#if defined(MOBILE)", Probe().PixelCode("$\n#endif\nvoid main()\n{\n    output.color = float4(1.0);\n}\n"),
+         "`#ifndef MOBILE` is `#if !defined(MOBILE)`; there is no `#undef` (see [the preprocessor](#the-"
+         "preprocessor))."},
+        {"#if (MASK & 4) != 0", Probe().Constants("<node id=\"MASK\" value=\"0x7FFFFFFC\"/>").PixelCode(kMainIf),
+         "#if MASK / 4 - MASK / 8 * 2 == 1",
+         Probe().Constants("<node id=\"MASK\" value=\"0x7FFFFFFC\"/>").PixelCode(kMainIf),
+         "`#if` takes no `&`, `|`, `%` or shifts. This tests bit 2 of a mask from 0 to 0x7FFFFFFF (see [What the "
+         "preprocessor works out](#what-the-preprocessor-works-out))."},
+        {"#if defined(TAPS)\n#define STEP (64 / TAPS)\n#else\n#define STEP 4\n#endif",
+         Probe().PixelCode(kMainIfStepIsFour),
+         "#if defined(TAPS)\n#define STEP_TAPS TAPS\n#else\n#define STEP_TAPS 16\n#endif\n#define STEP (64 / STEP_TAPS)",
+         Probe().PixelCode(kMainIfStepIsFour),
+         "Here without `TAPS`. Every `#define`, `#if` and `#elif` is worked out, in a branch taken or not: divide by "
+         "a name that is never 0 (see [What the preprocessor works out](#what-the-preprocessor-works-out))."},
+    };
+
+    text.renamed_types = {
+        {"vec", "ZKSL has no bool vectors (`bvecN`)."},
+        {"mat", "Square only. A matrix built from vectors or numbers takes them as columns on the GL family and as "
+                "rows on the HLSL family, and `m[i]` is a column or a row alike; products are the same everywhere "
+                "(see [Constructors](#constructors))."},
+        {"ivec", "ZKSL has no unsigned ints (`uint`, `uvecN`)."},
+    };
+
+    text.renamed_functions = {
+        {"atan2", "GLSL's `atan(y, x)` of two arguments, in the same order; `atan(x)` of one is ZKSL's too."},
+        {"frac", "`x - floor(x)`."},
+        {"lerp", "`lerp(a, b, t)`: `a + (b - a) * t`; `t` may be a `float` with vectors."},
+        {"rsqrt", "`1 / sqrt(x)`."},
+        {"sampleTexture",
+         "The texture is `texture.<id>`, and its type (`2D`, `3D`, `CUBE`) picks the overload. Only the pixel stage "
+         "samples."},
+        {"sampleTextureGrad", "`sampleTextureGrad(t, c, dx, dy)`. GLSL21's text needs `GL_EXT_gpu_shader4`."},
+        {"sampleTextureLod",
+         "`sampleTextureLod(t, c, level)`, in the pixel stage only. GLSL21's text needs `GL_EXT_gpu_shader4`."},
+        {"sampleTextureLodOffset",
+         "`sampleTextureLodOffset(t, c, level, offset)`, the offset in whole texels. GLSL21's text needs "
+         "`GL_EXT_gpu_shader4`."},
+    };
+
     text.target_features = {
         {"a 3D texture", "<node id=\"volume\" type=\"3D\"/>",
          Probe().PixelTextures("$").PixelCode(
@@ -230,6 +351,10 @@ GuideText MakeGuideText() {
         {"a global variable set from a call of a function", "float scale = twice(0.5);",
          Probe().PixelCode("float twice(float x)\n{\n    return x * 2.0;\n}\n$\nvoid main()\n{\n"
                            "    output.color = float4(scale);\n}\n")},
+        {"a global variable set from a constant (`constants.`)", "float g = constants.tint.x;",
+         Probe()
+             .PixelConstants("<node id=\"tint\" type=\"FLOAT4\"/>")
+             .PixelCode("$\nvoid main()\n{\n    output.color = float4(g);\n}\n")},
         {"`sampleTextureLodOffset` with an offset that is not constant",
          "float4 c = sampleTextureLodOffset(texture.image, input.uv, 0.0, int2(int(input.uv.x * 4.0), 0));",
          Probe().PixelTextures("<node id=\"image\" type=\"2D\"/>").PixelCode(kPixelStatement)},
@@ -521,6 +646,14 @@ GuideText MakeGuideText() {
          "which ESSL20 takes, or declare it with its list inside the function that reads it. The message names "
          "no line: look for `= {` outside the functions.",
          Probe().PixelCode("$\nvoid main()\n{\n    output.color = float4(weights[1]);\n}\n")},
+        {"float g = constants.tint.x;", ESSL20_ONLY,
+         "ESSL20 and ESSL30 set a global variable from constant expressions only, and a value read from "
+         "`constants.` is none (see [what each target takes](#what-each-target-takes)): declare the variable "
+         "without it and set it in `main`, or read the constant where the value is needed. The message names no "
+         "line: look at the globals' initializers.",
+         Probe()
+             .PixelConstants("<node id=\"tint\" type=\"FLOAT4\"/>")
+             .PixelCode("$\nvoid main()\n{\n    output.color = float4(g);\n}\n")},
         {"int next = count > 0 ? count++ : 0;", HLSL9_ONLY,
          "A global variable's initializer, where the HLSL family cannot make an operand that the result may not "
          "need run only when it does (see [ZKSL](#zksl)): declare the variable without it and set it in `main`. "
