@@ -461,6 +461,11 @@ GuideText MakeGuideText() {
          "(`0.5`), no sum, nothing after the digits (`5f` is not a float: write `5.0`), no 8 or 9 after a leading "
          "`0`. A value that begins otherwise is a text.",
          Probe().Constants("$")},
+        {"#define SEED 0x9E3779B97F4A7C15", 0,
+         "An int takes 32 bits in the code and in the preprocessor alike: up to `0xFFFFFFFF` (-1). A 64-bit "
+         "constant pasted from C is refused wherever it stands, as a general constant and a `-d` too. Keep the "
+         "32 bits the shader needs (`0x7F4A7C15`).",
+         Probe().PixelCode("$\nvoid main()\n{\n    output.color = float4(float(SEED));\n}\n")},
         {"#if QUALITY > 1", 0,
          "An `#if` without its `#endif`. The message stands at the end of the source, not at the `#if`: look "
          "for the `#if` whose `#endif` is missing.",
