@@ -141,8 +141,8 @@ public:
 
     static Constant MakeInt(int value, const SourceLocation& location);
     static Constant MakeFloat(double value, const SourceLocation& location);
-    // The value of an integer literal as the code reads it, wrapped to 32
-    // bits.
+    // The value of an integer literal as the code reads it: its 32 bits.
+    // One past them is refused at its place, as the code refuses it.
     Constant MakeIntFromText(const Token& token);
     Constant MakeName(const Token& token);
     Constant MakeStringLiteral(const Token& token);
