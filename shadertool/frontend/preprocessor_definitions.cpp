@@ -182,10 +182,6 @@ bool Preprocessor::AddAdditionalDefinition(const char* name, const char* value) 
         AppendDefinition(name, MakeFloat(number, nowhere), false, false);
         return true;
     }
-    if (literal.kind == TYPE_BOOL) {
-        AppendDefinition(name, MakeInt(literal.bool_value ? 1 : 0, nowhere), false, false);
-        return true;
-    }
     bool is_string_literal = false;
     if (!ParseDefinitionValueString(value, is_string_literal)) return false;
     if (is_string_literal) {
@@ -195,7 +191,9 @@ bool Preprocessor::AddAdditionalDefinition(const char* name, const char* value) 
         AppendDefinition(name, literal, true, false);
         return true;
     }
-    // A name stands for where its chain ends now, as in a #define.
+    // A name stands for where its chain ends now, as in a #define; true and
+    // false end there as words, handed to the code as the code's own bool
+    // literals and read as 1 and 0 where the preprocessor computes.
     String written;
     SetString(written, value);
     ChainEnd end = FollowChain(written, nowhere);

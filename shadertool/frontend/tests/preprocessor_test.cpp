@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/runtime/zekar.h"
 #include "engine/storage/filesystem_api.h"
 #include "shadertool/frontend/tests/reader_test_engine.h"
@@ -112,6 +114,7 @@ TEST_F(PreprocessorTest, ConditionsEvaluateWithPrecedenceAndKinds) {
         {"false", false},
         {"true == 1 && false == 0 && !false", true},
         {"true + true == 2", true},
+        {"truecolour || falsehood", false},  // names that only begin as the words
         {"1e99 > 3.4e38", true},         // beyond the float range: infinite
     };
     for (const Case& c : cases) {
@@ -362,6 +365,7 @@ TEST_F(PreprocessorTest, ADefinitionOfANameTakesTheEndOfItsChain) {
         {"#define OFF (false)\n#define O OFF\nbool a = O;\n#if O || OFF\nno\n#endif\n",
          "\n\nbool a = false;\n\n\n\n"},
         {"#define ON true\n#define TWO (ON + 1)\n#define NOT_ON !ON\nx = TWO NOT_ON;\n", "\n\n\nx = 2 0;\n"},
+        {"#define FOG false\n#define NO_FOG !FOG\n#define ONE (FOG + 1)\nx = NO_FOG ONE;\n", "\n\n\nx = 1 1;\n"},
     };
     ExpectOutputs(cases);
 }
@@ -651,8 +655,8 @@ TEST_F(PreprocessorTest, CommandLineDefinitionsAreCheckedAndApplied) {
         {"N", "\"quoted\"", "\"quoted\"\n"},
         {"N", "_TARGET_HLSL9", nullptr},     // reserved names are not values either
         {"N", "UNKNOWN", "UNKNOWN\n"},       // a name nothing defines goes into the code as it is
-        {"N", "true", "1\n"},
-        {"N", "false", "0\n"},
+        {"N", "true", "true\n"},            // the code's word, as #define N true gives it
+        {"N", "false", "false\n"},
         {"", "1", nullptr},                  // an empty name
         {"_N", "1", nullptr},
         {"N-1", "1", nullptr},
@@ -727,6 +731,17 @@ TEST_F(PreprocessorTest, CommandLineDefinitionsAreCheckedAndApplied) {
     extra.InsertLast(nString("LATER"));
     ASSERT_TRUE(Run("#define LATER 2\nN\n#if N == 2\nyes\n#endif\n")) << Messages();
     EXPECT_EQ(Output(), "\n2\n\nyes\n\n");
+
+    // true and false are 1 and 0 where the preprocessor computes, and the
+    // words themselves in the code, as after #define ON true.
+    log.Clear();
+    extra.count = 0;
+    const char* const words[] = {"ON", "true", "OFF", "false"};
+    for (const char* text : words) extra.InsertLast(nString(text));
+    ASSERT_TRUE(Run("#define TWO (ON + ON)\n#define NOT_OFF !OFF\n#if ON && !OFF && TWO == 2 && NOT_OFF\n"
+                    "bool a = ON; bool b = OFF;\n#endif\n"))
+        << Messages();
+    EXPECT_EQ(Output(), "\n\n\nbool a = true; bool b = false;\n\n");
 }
 
 TEST_F(PreprocessorTest, ArrayNodeTestLooksIntoTheShaderDescription) {
@@ -807,6 +822,37 @@ TEST_F(PreprocessorTest, AnIncludedFilesByteOrderMarkIsPassedOverAtItsStartOnly)
     log.Clear();
     ASSERT_TRUE(Run("#include \"byte_order_mark_inside.zksl\"\n", ShaderTool::HLSL11, main.c_str())) << Messages();
     EXPECT_NE(Output().find("x\n\xEF\xBB\xBFy\n"), std::string::npos) << Output();
+}
+
+// An empty file saved with the mark holds nothing more; and the bytes after
+// a mark are all checked, its three bytes hiding none at the end.
+TEST_F(PreprocessorTest, TheBytesAfterAByteOrderMarkAreTheWholeFile) {
+    char folder[] = "/tmp/zk_preprocessor_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::string path = std::string(folder) + "/" + name;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        if (!file) return path;
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        return path;
+    };
+    std::string only_mark = write("only_mark.zksl", "\xEF\xBB\xBF");
+    std::string nul_at_end = write("nul_at_end.zksl", std::string("\xEF\xBB\xBFx\n\0\n", 7));
+    std::string main = std::string(folder) + "/main.zksl";
+
+    ASSERT_TRUE(Run("#include \"only_mark.zksl\"\nb\n", ShaderTool::HLSL11, main.c_str())) << Messages();
+    EXPECT_EQ(Output(), "@f \"" + only_mark + "\" 1\n\n@f \"" + main + "\" 2\nb\n");
+
+    log.Clear();
+    EXPECT_FALSE(Run("#include \"nul_at_end.zksl\"\n", ShaderTool::HLSL11, main.c_str()));
+    EXPECT_EQ(Messages(), nul_at_end + "(2:1) error: invalid character (code 0) in source.\n" + main +
+                              "(1:10) error: include file could not be read.\n");
+
+    std::remove(only_mark.c_str());
+    std::remove(nul_at_end.c_str());
+    rmdir(folder);
 }
 
 // The path may come from a #define, a general constant's text, or a -d
