@@ -182,15 +182,20 @@ float DrawText(Glyphs& glyphs, float x, float y, typename Glyphs::Char* text) {
     zk_font_t* font = glyphs.font;
     const Settings s = CurrentSettings();
     const float sx = s.scale_x * FontScale(font), sy = s.scale_y;
-    const float v_s = s.vertical_spacing * sy;
     Placement place(x, y, s.angle, sx, FontScale(font) * sy);
     if (!IsDistanceFieldFont(font)) y -= 2.0f * sy;
 
     Char* starts[ZK_TEXT_LINES];
     float widths[ZK_TEXT_LINES];
     int lines = ParseLines(font, WrapWidth(font, s), text, starts, widths);
-    const float line_height = float(font->line_spacing);
-    const float block = float(lines) * line_height + float(lines - 1) * v_s;
+    // Lines lie as the text is measured: text scale y times the line
+    // spacing (which already holds the font's scale) and the vertical
+    // spacing apart. Positions here are in the font's own pixels, which the
+    // glyph matrix scales by the font's scale times text scale y (a product
+    // of 1 when drawn straight), so only the font's scale is taken out.
+    const float line_step = (float(font->line_spacing) + s.vertical_spacing) / FontScale(font);
+    const float block = (float(lines) * float(font->line_spacing) + float(lines - 1) * s.vertical_spacing) /
+                        FontScale(font);
     if (s.align & ZK_TEXT_ALIGN_BOTTOM) {
         y -= block;
     } else if (s.align & ZK_TEXT_ALIGN_MIDDLE) {
@@ -207,7 +212,7 @@ float DrawText(Glyphs& glyphs, float x, float y, typename Glyphs::Char* text) {
             pen -= widths[i] / 2.0f;
         }
         drawer.DrawLine(starts[i], pen, y);
-        y += line_height + v_s;
+        y += line_step;
         if (widths[i] > widest) widest = widths[i];
     }
     return widest;

@@ -76,9 +76,10 @@ protected:
     }
 
     // --- Fonts -------------------------------------------------------------------------------
-    // A LATIN-1 font of `count` glyphs (the standard metrics above).
-    zk_font_t* Latin1Font(int count = ZK_LATIN1_GLYPHS) {
-        zk_font_t* font = NewFont("latin1");
+    // A LATIN-1 font of `count` glyphs (the standard metrics above), named
+    // as given (a data manifest may list it).
+    zk_font_t* Latin1Font(int count = ZK_LATIN1_GLYPHS, const std::string& name = "latin1") {
+        zk_font_t* font = NewFont(name);
         EXPECT_TRUE(ZKI_ResetFontGlyphs(font, count));
         for (int code = 0; code < count; ++code) sample_glyphs::Set(font->glyphs[code], uint32_t(code), &atlas_texture_);
         if (count > 'V') {
@@ -89,8 +90,8 @@ protected:
     }
     // A UTF-8 font with the codes 32 to 126 (standard metrics) and the
     // extra glyphs given.
-    zk_font_t* Utf8Font(const std::vector<GlyphMetrics>& extra = {}) {
-        zk_font_t* font = NewFont("utf8");
+    zk_font_t* Utf8Font(const std::vector<GlyphMetrics>& extra = {}, const std::string& name = "utf8") {
+        zk_font_t* font = NewFont(name);
         font->utf8 = 1;
         int count = 95 + int(extra.size());
         EXPECT_TRUE(ZKI_ResetFontGlyphs(font, count));
