@@ -1188,13 +1188,32 @@ private:
         return TargetList(taking) + "; the others: " + Code(refusal);
     }
 
+    // The message a file gives on every target, each tried on its own:
+    // that of the first, which each other must give of itself.
+    std::string RefusedByAll(const std::string& xml, const std::vector<std::pair<std::string, std::string>>& files,
+                             const std::string& what) {
+        std::string first;    // the first target
+        std::string refusal;  // its message
+        for (const TargetDescription& target : kTargets) {
+            ProbeResult result = runner.Translate(xml, target.bit, files);
+            if (result.translated || result.message.empty()) {
+                *problems += what + " gives no message on " + target.name + "\n";
+            } else if (first.empty()) {
+                first = target.name;
+                refusal = result.message;
+            } else if (ReplaceAll(result.message, "'" + std::string(target.name) + "'", "'" + first + "'") != refusal) {
+                *problems += what + " gives other messages on " + first + " and " + target.name + "\n";
+            }
+        }
+        return refusal;
+    }
+
     // GLSL habits, the message each gives, and what ZKSL has instead.
     std::string Porting() {
         std::string table = Header({"GLSL", "the message", "ZKSL or the Shader XML", "translated for", "what to know"});
         for (const PortingRow& row : text.porting) {
-            ProbeResult habit = runner.Translate(row.habit.Xml(row.glsl), ALL_TARGETS, row.habit.Files());
-            if (habit.translated || habit.message.empty())
-                *problems += std::string("the GLSL habit '") + row.glsl + "' gives no message\n";
+            std::string message = RefusedByAll(row.habit.Xml(row.glsl), row.habit.Files(),
+                                               std::string("the GLSL habit '") + row.glsl + "'");
             std::string zksl = "none";
             std::string targets;
             if (*row.zksl) {
@@ -1202,7 +1221,7 @@ private:
                 targets = TakenBy(row.instead.Xml(row.zksl), row.instead.Files(),
                                   std::string("the ZKSL for '") + row.glsl + "'");
             }
-            table += Row({CodeLines(row.glsl), Code(habit.message), zksl, targets, row.note});
+            table += Row({CodeLines(row.glsl), Code(message), zksl, targets, row.note});
         }
         return table;
     }

@@ -62,7 +62,8 @@ GuideText MakeGuideText() {
         {"TEXTURE_COORDINATE_0", "the texture coordinate"},
         {"NORMAL", "the surface normal"},
         {"TEXTURE_COORDINATE_1",
-         "a second texture coordinate; no vertex format has it, so a file that declares it is refused"},
+         "a second texture coordinate; no vertex format has it, so a file that declares it is refused (carry one "
+         "in `TANGENT`, below)"},
         {"TANGENT", "the tangent: the direction in which the texture's u grows across the surface"},
         {"BITANGENT", "the bitangent: the direction in which v grows"},
         {"4_BONE_INDICES", "the four bones that move the vertex, as indexes into an array of bone matrices"},
@@ -213,6 +214,18 @@ GuideText MakeGuideText() {
         "$\n#if STEP == 4\nvoid main()\n{\n    output.color = float4(float(STEP));\n}\n#endif\n";
     const char* const kTransformConstant =
         "<node id=\"world_view_projection\" type=\"FLOAT4X4\" semantic=\"WORLD_VIEW_PROJECTION_TRANSFORM\"/>";
+    const char* const kVertexGlobal =
+        "$\nvoid main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n}\n";
+    // The default vertex inputs, and the outputs but for the position.
+    const char* const kPositionColorUv =
+        "<node id=\"position\" semantic=\"POSITION\"/><node id=\"color\" semantic=\"COLOR\"/>"
+        "<node id=\"uv\" semantic=\"TEXTURE_COORDINATE_0\"/>";
+    const char* const kPositionOutput = "<node id=\"position\" type=\"FLOAT4\" semantic=\"POSITION\"/>";
+    const char* const kUsesGolden = "$\nvoid main()\n{\n    output.color = float4(float(GOLDEN));\n}\n";
+    const char* const kUsesFogDensity = "$\nvoid main()\n{\n    output.color = float4(FOG_DENSITY);\n}\n";
+    const char* const kUsesFlag = "$\nvoid main()\n{\n    output.color = float4(float(FLAG_B));\n}\n";
+    const char* const kUsesTaps = "$\nvoid main()\n{\n    w[0] = 1.0;\n    output.color = float4(w[0]);\n}\n";
+    const char* const kUsesWeights = "void main()\n{\n    $\n    output.color = float4(w[1]);\n}\n";
     text.porting = {
         {"attribute vec2 uv;",
          Probe().VertexCode("$\nvoid main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n}\n"),
@@ -293,6 +306,91 @@ GuideText MakeGuideText() {
          Probe().PixelCode(kMainIfStepIsFour),
          "Here without `TAPS`. Every `#define`, `#if` and `#elif` is worked out, in a branch taken or not: divide by "
          "a name that is never 0 (see [What the preprocessor works out](#what-the-preprocessor-works-out))."},
+        {"#version 330 core", Probe().PixelCode(kGlobalStatement), "", Probe(),
+         "Leave it out: the texts carry no `#version` line, and the program that loads a GL-family text puts its "
+         "target's in front (see the README's table and [Checking the outputs with a compiler](#checking-the-"
+         "outputs-with-a-compiler)). A text writes the `#extension` lines it needs itself."},
+        {"in vec2 uv;", Probe().VertexCode(kVertexGlobal), "<node id=\"uv\" semantic=\"TEXTURE_COORDINATE_0\"/>",
+         Probe().VertexInput("<node id=\"position\" semantic=\"POSITION\"/><node id=\"color\" semantic=\"COLOR\"/>$"),
+         "In the vertex stage, as `attribute` (above): a node of `vertex_input`, read as `input.uv`. In the pixel "
+         "stage an `in` is the vertex stage's `out` (next row). `in`, `out` and `inout` are reserved words, for "
+         "parameters too."},
+        {"out vec2 v_uv;", Probe().VertexCode(kVertexGlobal),
+         "<node id=\"v_uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>",
+         Probe()
+             .VertexOutput((std::string(kPositionOutput) + "$").c_str())
+             .VertexCode("void main()\n{\n    output.position = input.position;\n    output.v_uv = input.uv;\n}\n")
+             .PixelCode("void main()\n{\n    output.color = float4(input.v_uv, 0.0, 1.0);\n}\n"),
+         "In the vertex stage, as `varying` (above): a node of `vertex_output`, written as `output.v_uv`. The pixel "
+         "stage reads it as `input.v_uv` and declares nothing: its `in vec2 v_uv;` goes."},
+        {"layout(location = 0) out vec4 frag_color;", Probe().PixelCode(kGlobalStatement), "<node id=\"frag_color\"/>",
+         Probe().PixelOutput("$").PixelCode("void main()\n{\n    output.frag_color = float4(1.0);\n}\n"),
+         "In the pixel stage: a node of `pixel_output`, written as `output.frag_color`; the order of the nodes gives "
+         "the render targets, the first the first (see [pixel_output](#pixel_output)). `layout` is no word of ZKSL, "
+         "on inputs neither: a vertex input is known by its semantic."},
+        {"in VertexData { vec2 uv; vec3 normal; } vin;", Probe().PixelCode(kGlobalStatement),
+         "<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>\n"
+         "<node id=\"normal\" type=\"FLOAT3\" semantic=\"TEXTURE_COORDINATE\"/>",
+         Probe()
+             .VertexInput((std::string(kPositionColorUv) + "<node id=\"normal\" semantic=\"NORMAL\"/>").c_str())
+             .VertexOutput((std::string(kPositionOutput) + "$").c_str())
+             .VertexCode("void main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n"
+                         "    output.normal = input.normal;\n}\n")
+             .PixelCode("void main()\n{\n    output.color = float4(input.normal * 0.5 + 0.5, input.uv.x);\n}\n"),
+         "Each member is a node of `vertex_output` of its own: the vertex stage writes `output.normal` where it "
+         "wrote `vout.normal`, and the pixel stage reads `input.normal` where it read `vin.normal` (see "
+         "[vertex_output](#vertex_output)). ZKSL has no blocks and no structures."},
+        {"layout(std140) uniform Lights { vec4 light_color[4]; vec3 light_direction[4]; };",
+         Probe().PixelCode(kGlobalStatement),
+         "<node id=\"light_color\" type=\"FLOAT4\" count=\"4\"/>\n"
+         "<node id=\"light_direction\" type=\"FLOAT4\" count=\"4\"/>",
+         Probe().PixelConstants("$").PixelCode(
+             "void main()\n{\n    output.color = constants.light_color[1] * constants.light_direction[1].z;\n}\n"),
+         "Each member is a constant of its own, in `pixel_constants` (or `vertex_constants`), read as "
+         "`constants.light_color[i]`: an array through `count`, a `vec3` or a `float` in a `FLOAT4` (see "
+         "[vertex_constants and pixel_constants](#vertex_constants-and-pixel_constants)). There are no blocks: the "
+         "program sets each constant."},
+        {"<node id=\"uv1\" semantic=\"TEXTURE_COORDINATE_1\"/>",
+         Probe().VertexInput((std::string(kPositionColorUv) + "$").c_str()), "<node id=\"uv1\" semantic=\"TANGENT\"/>",
+         Probe()
+             .VertexInput((std::string(kPositionColorUv) + "<node id=\"normal\" semantic=\"NORMAL\"/>$").c_str())
+             .VertexOutput((std::string(kPositionOutput) +
+                            "<node id=\"uv\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>"
+                            "<node id=\"uv1\" type=\"FLOAT2\" semantic=\"TEXTURE_COORDINATE\"/>")
+                               .c_str())
+             .VertexCode("void main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n"
+                         "    output.uv1 = input.uv1.xy;\n}\n")
+             .PixelCode("void main()\n{\n    output.color = float4(input.uv, input.uv1);\n}\n"),
+         "No vertex format has a second texture coordinate: carry it in the `xy` of `TANGENT` (with `NORMAL`: see "
+         "[the vertex formats](#vertex_input-and-the-vertex-formats)), read as `input.uv1.xy`. It is the game's own "
+         "data, not in the target's v convention as `TEXTURE_COORDINATE_0` is: sampled as it is, it comes out "
+         "mirrored in v on HLSL9, HLSL11 and PSSL, unless the mesh data or the code flips it (see the v axis, "
+         "below)."},
+        {"#define GOLDEN 0x9E3779B9u", Probe().PixelCode(kUsesGolden), "#define GOLDEN 0x9E3779B9",
+         Probe().PixelCode(kUsesGolden),
+         "No suffix on an int, in a `#define` or in the code (`0x4u`, `1ll` and `5f` are refused alike); a float's "
+         "`f` is taken (`1.5f`). `0x9E3779B9` keeps its 32 bits, as the int -1640531527 (see the literals under "
+         "[ZKSL](#zksl))."},
+        {"#define FOG_DENSITY \\\n0.25", Probe().PixelCode(kUsesFogDensity), "#define FOG_DENSITY 0.25",
+         Probe().PixelCode(kUsesFogDensity),
+         "A directive ends with its line, and there is no `\\` continuation, in the code neither: write the line "
+         "whole."},
+        {"#define FLAG_B (1 << 1)", Probe().PixelCode(kUsesFlag), "#define FLAG_B 2", Probe().PixelCode(kUsesFlag),
+         "The preprocessor computes with `+ - * /` only (see [What the preprocessor works out](#what-the-"
+         "preprocessor-works-out)): write the value, or a shift as a product, `(3 << 2)` as `(3 * 4)`."},
+        {"const int TAPS = 4;\nfloat w[TAPS];", Probe().PixelCode(kUsesTaps), "#define TAPS 4\nfloat w[TAPS];",
+         Probe().PixelCode(kUsesTaps),
+         "An array size is digits or a name defined as a number (by a `#define`, a general constant or a `-d`); a "
+         "`const int` is a variable there."},
+        {"float w[3] = float[3](0.25, 0.5, 0.25);", Probe().PixelCode(kUsesWeights), "float w[3] = {0.25, 0.5, 0.25};",
+         Probe().PixelCode(kUsesWeights),
+         "An initializer list, as in C (`float w[] = {...}` takes its size from it); ZKSL has no array "
+         "constructors. Outside the functions ESSL20 takes no initializer list (see [ZKSL](#zksl))."},
+        {"float4 c = sampleTexture(texture.image, input.uv, -1.0);",
+         Probe().PixelTextures("<node id=\"image\" type=\"2D\"/>").PixelCode(kPixelStatement), "", Probe(),
+         "ZKSL samples without a bias (GLSL's third argument, HLSL's `SampleBias`), and without derivatives "
+         "`sampleTextureGrad` cannot make one: there is no form. Where the level is known, `sampleTextureLod` "
+         "samples at it (not on ESSL20)."},
     };
 
     text.renamed_types = {
