@@ -576,12 +576,17 @@ int ShaderReader::ReadConstantVariableCount(const char* text) {
 
 bool ShaderReader::ReadConstantVariable(DMNode* node, const char* array_name, ShaderConstantVariable& variable) {
     bool ok = ValidateConstantID(node, array_name, variable.id);
-    int count = ReadConstantVariableCount(NodeValue(node, "count"));
+    const char* count_text = NodeValue(node, "count");
+    int count = ReadConstantVariableCount(count_text);
     if (count < 1) {
         log.AddError("constant variable (%s) '%s' has invalid count.", array_name, variable.id.c_str());
         ok = false;
     }
     variable.type = GetVariableType(NodeValue(node, "type"), true, count);
+    // A written count makes an array, one element included, since the code
+    // reads it as constants.<id>[i]; only a constant without one is a
+    // single value.
+    if (count_text && count >= 1) variable.type.array_size = count;
     const Type& type = variable.type;
     if (!IsConstantVariableType(type)) {
         log.AddError("constant variable (%s) '%s' has invalid type.", array_name, variable.id.c_str());

@@ -69,7 +69,7 @@ zk_bitmap_t* GetGlowBitmap(const char* name) { return strcmp(name, "gfx/glow.png
 TEST_F(RunTimeShaderTest, TheRecordTakesLayoutConstantsTexturesAndTagsFromTheShaderXml) {
     UseRenderer(ShaderTool::GLSL21);
     std::string xml = ShaderXml("", "<node id=\"tint\" type=\"FLOAT4\"/><node id=\"weights\" type=\"FLOAT4\" count=\"3\"/>"
-                                    "<node id=\"steps\" type=\"INT4\"/>");
+                                    "<node id=\"steps\" type=\"INT4\"/><node id=\"single\" type=\"FLOAT4X4\" count=\"1\"/>");
     xml.replace(xml.find("type=\"2D\""), 9, "type=\"2D\" source=\"gfx/glow.png\"");
     Write(kGlowPath, xml);
     zk->graphics->ZK_Graphics_GetBitmap = GetGlowBitmap;
@@ -98,7 +98,9 @@ TEST_F(RunTimeShaderTest, TheRecordTakesLayoutConstantsTexturesAndTagsFromTheSha
         int offset;
     };
     const Constant vertex[] = {{"world_view_projection", 1, 64, 4, 2, 0}};
-    const Constant pixel[] = {{"tint", 1, 16, 1, 1, 0}, {"weights", 3, 48, 1, 1, 16}, {"steps", 1, 16, 1, 3, 64}};
+    // An array of one element keeps one element's count and size.
+    const Constant pixel[] = {{"tint", 1, 16, 1, 1, 0}, {"weights", 3, 48, 1, 1, 16}, {"steps", 1, 16, 1, 3, 64},
+                              {"single", 1, 64, 1, 2, 80}};
     auto expect_table = [](const zk_shader_t::constant_table_t& table, const Constant* expected, int count, int bytes) {
         ASSERT_EQ(table.count, count);
         EXPECT_EQ(table.value_bytes, bytes);
@@ -115,7 +117,7 @@ TEST_F(RunTimeShaderTest, TheRecordTakesLayoutConstantsTexturesAndTagsFromTheSha
         }
     };
     expect_table(shader->vertex_constants, vertex, 1, 64);
-    expect_table(shader->pixel_constants, pixel, 3, 80);
+    expect_table(shader->pixel_constants, pixel, 4, 144);
 
     ASSERT_EQ(shader->num_texture_inputs, 1);
     const zk_shader_t::texture_input_t& texture = shader->texture_inputs[0];

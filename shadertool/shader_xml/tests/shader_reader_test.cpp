@@ -468,6 +468,38 @@ TEST_F(ShaderReaderTest, ACountNamingAGeneralConstantReadsItsNumberAsTheCodeDoes
                  "Error: general constant 'N' has the value '4294967300', an integer that does not fit in 32 bits.\n");
 }
 
+// A count written in the file, as digits or through a general constant,
+// makes an array of that many elements, one included, since the code reads
+// it as constants.<id>[i]; a constant without a count is one value. The byte
+// size is the same either way.
+TEST_F(ShaderReaderTest, AWrittenCountOfOneMakesAnArrayAndAMissingOneNone) {
+    struct Case {
+        const char* count;  // null: no count attribute
+        const char* type;
+        int array_size;
+        int size;
+    };
+    const Case cases[] = {
+        {"1", "FLOAT4", 1, 16}, {"1", "FLOAT4X4", 1, 64}, {"1", "INT4", 1, 16},
+        {"ONE", "FLOAT4", 1, 16}, {"ONE", "FLOAT3X3", 1, 64},  // a general constant of 1
+        {nullptr, "FLOAT4", 0, 16}, {nullptr, "FLOAT4X4", 0, 64},
+        {"2", "FLOAT4", 2, 32}, {"2", "FLOAT2X2", 2, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.count ? c.count : "no count") + " " + c.type);
+        reader.Reset();
+        log.Clear();
+        std::string count = c.count ? std::string(" count=\"") + c.count + "\"" : "";
+        std::string arrays = std::string("<array id=\"constants\">\n<node id=\"ONE\" value=\"1\"/>\n</array>\n") +
+                             kPosition + "<array id=\"pixel_constants\">\n<node id=\"k\" type=\"" + c.type + "\"" +
+                             count + "/>\n</array>\n" + kPixelOutput;
+        ASSERT_TRUE(ReadMemory(ShaderXML(arrays))) << log.GetText();
+        ASSERT_EQ(Info().pixel_constants.Count(), 1);
+        EXPECT_EQ(Info().pixel_constants[0].type.array_size, c.array_size);
+        EXPECT_EQ(Info().pixel_constants[0].size, c.size);
+    }
+}
+
 TEST_F(ShaderReaderTest, AfterARefusedNodeNoneIsAppendedButAllAreChecked) {
     std::string outputs =
         "<array id=\"vertex_output\">\n<node id=\"a\" type=\"FLOAT4\" semantic=\"POSITION\"/>\n"
