@@ -20,6 +20,7 @@
 #include "shadertool/shader_xml/shader_xml_words.h"
 #include "shadertool/frontend/builtin_functions.h"
 #include "shadertool/translate/reserved_names.h"
+#include "shadertool/translate/tests/draw/draw_marks.h"
 #include "shadertool/translate/tests/driver_test_support.h"
 #include "shadertool/translate/translator_driver.h"
 #include "shadertool/translate/translator_factory.h"
@@ -172,6 +173,25 @@ std::string TargetList(int mask) {
 
 std::string YesNo(bool yes) { return yes ? "yes" : "no"; }
 
+// The lines of a text.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream read(text);
+    std::string line;
+    while (std::getline(read, line)) lines.push_back(line);
+    return lines;
+}
+
+// The text without the blanks at its ends.
+std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The folder of the files shader_draw_probes draws, from the project root.
+constexpr const char* kDrawnFolder = "tests/data/draw/";
+
 // ---------------------------------------------------------------------------
 // Descriptions: each row of a table asks for its description once; what a
 // table has no description for, and what is described but never asked for,
@@ -184,6 +204,7 @@ public:
         for (const Description& row : rows) {
             if (!texts.emplace(row.key, row.text).second)
                 *problems += std::string("the guide describes the ") + what + " '" + row.key + "' twice\n";
+            if (row.drawn) drawn[row.key] = row.drawn;
             order.push_back(row.key);
         }
     }
@@ -194,6 +215,11 @@ public:
         *problems += std::string("the guide has no description of the ") + what + " '" + key +
                      "' (tools/shader-tool/tests/shader_guide_text.cpp)\n";
         return "";
+    }
+    // The file that draws the row; null for a row not drawn.
+    const char* DrawnIn(const std::string& key) const {
+        auto found = drawn.find(key);
+        return found != drawn.end() ? found->second : nullptr;
     }
     // After the last row: what was described but never asked for.
     void Finish() {
@@ -207,6 +233,7 @@ private:
     const char* what;
     std::string* problems;
     std::map<std::string, std::string> texts;
+    std::map<std::string, const char*> drawn;
     std::vector<std::string> order;
     std::set<std::string> asked;
 };
@@ -1188,6 +1215,58 @@ private:
         return TargetList(taking) + "; the others: " + Code(refusal);
     }
 
+    // A drawn row's file, checked once: that shader_draw_probes draws it
+    // (it lies under kDrawnFolder), that it expects a value of every target
+    // and the refusal of none, and that every target translates it. Its
+    // lines, each without the blanks at its ends; null when it cannot be
+    // read.
+    const std::vector<std::string>* DrawnFile(const std::string& path) {
+        auto known = drawn_files.find(path);
+        if (known != drawn_files.end()) return known->second.empty() ? nullptr : &known->second;
+        std::vector<std::string>& lines = drawn_files[path];
+        std::string xml;
+        if (path.rfind(kDrawnFolder, 0) != 0 || path.find("..") != std::string::npos)
+            *problems += "the drawn file '" + path + "' is not in " + kDrawnFolder + ", which shader_draw_probes draws\n";
+        if (!testing::ReadWholeFile(path, &xml) || xml.empty()) {
+            *problems += "the drawn file '" + path + "' cannot be read\n";
+            return nullptr;
+        }
+        draw::Marks marks;
+        std::string error;
+        if (!draw::ReadMarks(xml, &marks, &error)) *problems += path + ": " + error + "\n";
+        for (const TargetDescription& target : kTargets) {
+            bool expected = std::any_of(marks.expectations.begin(), marks.expectations.end(),
+                                        [&](const draw::Expectation& e) { return !e.targets || (e.targets & target.bit); });
+            if (!expected) *problems += path + " expects no value of " + target.name + "\n";
+            if (!draw::ErrorsFor(marks, target.bit).empty())
+                *problems += path + " expects " + target.name + " to refuse it\n";
+        }
+        int taking = runner.TargetsTaking(xml);
+        if (taking != ALL_TARGETS)
+            *problems += path + " is not translated for " + TargetList(ALL_TARGETS & ~taking) + "\n";
+        std::istringstream read(xml);
+        std::string line;
+        while (std::getline(read, line)) lines.push_back(Trimmed(line));
+        return &lines;
+    }
+
+    // What the row says of its drawing, after its note; the file must hold
+    // each form, as a line of its own (blanks at the ends aside) or, for a
+    // name, within a line.
+    std::string DrawnIn(const char* path, const std::vector<std::string>& forms, bool whole_lines,
+                        const std::string& what) {
+        const std::vector<std::string>* lines = DrawnFile(path);
+        for (const std::string& form : forms) {
+            std::string wanted = Trimmed(form);
+            bool held = lines && std::any_of(lines->begin(), lines->end(), [&](const std::string& line) {
+                return whole_lines ? line == wanted : line.find(wanted) != std::string::npos;
+            });
+            if (lines && !held)
+                *problems += what + " is drawn in " + path + ", which does not hold '" + wanted + "'\n";
+        }
+        return " Drawn in " + Code(path) + ".";
+    }
+
     // GLSL habits, the message each gives, and what ZKSL has instead.
     std::string Porting() {
         std::string table = Header({"GLSL", "the message", "ZKSL or the Shader XML", "translated for", "what to know"});
@@ -1202,7 +1281,10 @@ private:
                 targets = TakenBy(row.instead.Xml(row.zksl), row.instead.Files(),
                                   std::string("the ZKSL for '") + row.glsl + "'");
             }
-            table += Row({CodeLines(row.glsl), Code(habit.message), zksl, targets, row.note});
+            std::string note = row.note;
+            if (row.drawn)
+                note += DrawnIn(row.drawn, Lines(row.zksl), true, std::string("the ZKSL for '") + row.glsl + "'");
+            table += Row({CodeLines(row.glsl), Code(habit.message), zksl, targets, note});
         }
         return table;
     }
@@ -1320,7 +1402,14 @@ private:
         for (const std::string& name : group.zksl)
             if (std::find(zksl.begin(), zksl.end(), name) == zksl.end()) zksl.push_back(name);
         std::string targets = TakenBy(group.instead[0].Xml(""), {}, "the ZKSL name '" + group.zksl[0] + "'");
-        return Row({CodeList(group.glsl), Code(message), CodeList(zksl), targets, describe.Of(group.key)});
+        std::string note = describe.Of(group.key);
+        if (const char* drawn = describe.DrawnIn(group.key)) {
+            // Each ZKSL name, called.
+            std::vector<std::string> calls;
+            for (const std::string& name : zksl) calls.push_back(name + "(");
+            note += DrawnIn(drawn, calls, false, "the ZKSL name '" + group.zksl[0] + "'");
+        }
+        return Row({CodeList(group.glsl), Code(message), CodeList(zksl), targets, note});
     }
 
     // The types and built-in functions that the GL family's translators
@@ -1356,6 +1445,9 @@ private:
     std::string* problems;
     Describer predefined;  // shared by the two tables of predefined names
     ProbeRunner runner;
+    // The drawn rows' files, by path: their lines, none for one that cannot
+    // be read.
+    std::map<std::string, std::vector<std::string>> drawn_files;
 };
 
 const char* const kBeginMarker = "<!-- generated: ";

@@ -26,10 +26,13 @@
 
 namespace ShaderGuide {
 
-// What one row of a described table says, by the row's key.
+// What one row of a described table says, by the row's key. A row of the
+// porting names whose point is a value names the file under
+// tests/data/draw that draws it (see PortingRow).
 struct Description {
     const char* key;
     const char* text;
+    const char* drawn = nullptr;
 };
 
 // A Shader XML made for a probe: every part has a default that makes a
@@ -106,12 +109,18 @@ struct MessageExample {
 // where it has nothing), each shown as code, a span for each of its lines,
 // and used by its probe; and what to know besides. The table shows the
 // habit's first message and the targets that take the ZKSL form.
+// A row whose point is a value (a product, a remainder, a literal, a bit
+// test, what the preprocessor works out) names the file under
+// tests/data/draw that draws its ZKSL form, each of its lines as it
+// stands, on every target against the value the GLSL habit gives; the
+// guide is not generated while the file and the row disagree.
 struct PortingRow {
     const char* glsl;
     Probe habit;
     const char* zksl;
     Probe instead;
     const char* note;
+    const char* drawn = nullptr;
 };
 
 // The guide's text, by table (shader_guide_text.cpp).

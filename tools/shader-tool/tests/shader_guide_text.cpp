@@ -213,6 +213,10 @@ GuideText MakeGuideText() {
         "$\n#if STEP == 4\nvoid main()\n{\n    output.color = float4(float(STEP));\n}\n#endif\n";
     const char* const kTransformConstant =
         "<node id=\"world_view_projection\" type=\"FLOAT4X4\" semantic=\"WORLD_VIEW_PROJECTION_TRANSFORM\"/>";
+    // The files that draw the rows whose point is a value.
+    const char* const kDrawnArithmetic = "tests/data/draw/porting_arithmetic.xml";
+    const char* const kDrawnTransform = "tests/data/draw/porting_transform.xml";
+    const char* const kDrawnPreprocessor = "tests/data/draw/porting_preprocessor.xml";
     text.porting = {
         {"attribute vec2 uv;",
          Probe().VertexCode("$\nvoid main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n}\n"),
@@ -256,10 +260,11 @@ GuideText MakeGuideText() {
         {"int r = int(mod(float(i), 3.0));", Probe().PixelCode(kIntRemainder), "int r = i % 3;",
          Probe().PixelCode(kIntRemainder),
          "`%` takes ints on every target, as GLSL ES 3.00's does; with a negative operand the targets disagree (see "
-         "[Remainder](#what-a-3d-pass-must-know-of-the-targets))."},
+         "[Remainder](#what-a-3d-pass-must-know-of-the-targets)).",
+         kDrawnArithmetic},
         {"float r = mod(x, 0.5);", Probe().PixelCode(kFloatRemainder), "float r = x - 0.5 * floor(x / 0.5);",
          Probe().PixelCode(kFloatRemainder),
-         "GLSL's `mod` of floats, written out: ZKSL's `%` takes ints only."},
+         "GLSL's `mod` of floats, written out: ZKSL's `%` takes ints only.", kDrawnArithmetic},
         {"float d = dFdx(input.uv.x);", Probe().PixelCode(kPixelStatement), "", Probe(),
          "ZKSL has no derivatives, `dFdy` and `fwidth` neither: take a texel's size from a constant the program "
          "sets (see [No derivatives, no texture size](#what-a-3d-pass-must-know-of-the-targets))."},
@@ -268,7 +273,8 @@ GuideText MakeGuideText() {
          "output.position = input.position * constants.world_view_projection;",
          Probe().VertexConstants(kTransformConstant).VertexCode(kPositionStatement),
          "A vector is multiplied by a matrix from the left only, and a constant's numbers are laid out for that "
-         "(below)."},
+         "(below).",
+         kDrawnTransform},
         {"float a[0x10];", Probe().PixelCode(kPixelStatement), "float a[16];", Probe().PixelCode(kPixelStatement),
          "An array size is read as its leading decimal digits: `float a[010]` has 10 elements, where GLSL's has 8, "
          "and `0x10` is 0. A name defined as a number gives its value: after `#define SIZE 0x10`, `float a[SIZE]` "
@@ -277,22 +283,26 @@ GuideText MakeGuideText() {
          Probe().PixelCode(kPixelStatement),
          "After a leading `0` the digits up to the point or the exponent are read as octal: a digit from 0 to 7 "
          "after an 8 or a 9 there is refused, where GLSL reads a decimal float. `09.5` is a float. Leave the `0` "
-         "out."},
+         "out.",
+         kDrawnArithmetic},
         {"#ifdef MOBILE", Probe().PixelCode("$\n#endif\nvoid main()\n{\n    output.color = float4(1.0);\n}\n"),
          "#if defined(MOBILE)", Probe().PixelCode("$\n#endif\nvoid main()\n{\n    output.color = float4(1.0);\n}\n"),
          "`#ifndef MOBILE` is `#if !defined(MOBILE)`; there is no `#undef` (see [the preprocessor](#the-"
-         "preprocessor))."},
+         "preprocessor)).",
+         kDrawnPreprocessor},
         {"#if (MASK & 4) != 0", Probe().Constants("<node id=\"MASK\" value=\"0x7FFFFFFC\"/>").PixelCode(kMainIf),
          "#if MASK / 4 - MASK / 8 * 2 == 1",
          Probe().Constants("<node id=\"MASK\" value=\"0x7FFFFFFC\"/>").PixelCode(kMainIf),
          "`#if` takes no `&`, `|`, `%` or shifts. This tests bit 2 of a mask from 0 to 0x7FFFFFFF (see [What the "
-         "preprocessor works out](#what-the-preprocessor-works-out))."},
+         "preprocessor works out](#what-the-preprocessor-works-out)).",
+         kDrawnPreprocessor},
         {"#if defined(TAPS)\n#define STEP (64 / TAPS)\n#else\n#define STEP 4\n#endif",
          Probe().PixelCode(kMainIfStepIsFour),
          "#if defined(TAPS)\n#define STEP_TAPS TAPS\n#else\n#define STEP_TAPS 16\n#endif\n#define STEP (64 / STEP_TAPS)",
          Probe().PixelCode(kMainIfStepIsFour),
          "Here without `TAPS`. Every `#define`, `#if` and `#elif` is worked out, in a branch taken or not: divide by "
-         "a name that is never 0 (see [What the preprocessor works out](#what-the-preprocessor-works-out))."},
+         "a name that is never 0 (see [What the preprocessor works out](#what-the-preprocessor-works-out)).",
+         kDrawnPreprocessor},
     };
 
     text.renamed_types = {
@@ -303,11 +313,13 @@ GuideText MakeGuideText() {
         {"ivec", "ZKSL has no unsigned ints (`uint`, `uvecN`)."},
     };
 
+    const char* const kDrawnBuiltIns = "tests/data/draw/builtins_renamed.xml";
     text.renamed_functions = {
-        {"atan2", "GLSL's `atan(y, x)` of two arguments, in the same order; `atan(x)` of one is ZKSL's too."},
-        {"frac", "`x - floor(x)`."},
-        {"lerp", "`lerp(a, b, t)`: `a + (b - a) * t`; `t` may be a `float` with vectors."},
-        {"rsqrt", "`1 / sqrt(x)`."},
+        {"atan2", "GLSL's `atan(y, x)` of two arguments, in the same order; `atan(x)` of one is ZKSL's too.",
+         kDrawnBuiltIns},
+        {"frac", "`x - floor(x)`.", kDrawnBuiltIns},
+        {"lerp", "`lerp(a, b, t)`: `a + (b - a) * t`; `t` may be a `float` with vectors.", kDrawnBuiltIns},
+        {"rsqrt", "`1 / sqrt(x)`.", kDrawnBuiltIns},
         {"sampleTexture",
          "The texture is `texture.<id>`, and its type (`2D`, `3D`, `CUBE`) picks the overload. Only the pixel stage "
          "samples."},
