@@ -1191,28 +1191,53 @@ private:
         return Join(spans, " ");
     }
 
-    // The targets that take a file, each tried on its own: "all", or those
-    // that do and what the first of the others says, which each of the
-    // others must say of itself too.
-    std::string TakenBy(const std::string& xml, const std::vector<std::pair<std::string, std::string>>& files,
-                        const std::string& what) {
-        int taking = 0;
-        std::string first;    // the first refusing target
-        std::string refusal;  // its message
+    // The targets that take a file, each tried on its own, and what the
+    // first of the others says, which each of the others must say of
+    // itself too.
+    struct Taking {
+        int targets = 0;
+        std::string refusal;
+    };
+    Taking TargetsTakingAlike(const std::string& xml, const std::vector<std::pair<std::string, std::string>>& files,
+                              const std::string& what) {
+        Taking taking;
+        std::string first;  // the first refusing target
         for (const TargetDescription& target : kTargets) {
             ProbeResult result = runner.Translate(xml, target.bit, files);
             if (result.translated) {
-                taking |= target.bit;
+                taking.targets |= target.bit;
             } else if (first.empty()) {
                 first = target.name;
-                refusal = result.message;
-            } else if (ReplaceAll(result.message, "'" + std::string(target.name) + "'", "'" + first + "'") != refusal) {
+                taking.refusal = result.message;
+            } else if (ReplaceAll(result.message, "'" + std::string(target.name) + "'", "'" + first + "'") !=
+                       taking.refusal) {
                 *problems += what + " is refused by " + first + " and " + target.name + " in other words\n";
             }
         }
-        if (taking == 0) *problems += what + " translates for no target\n";
-        if (taking == ALL_TARGETS) return "all";
-        return TargetList(taking) + "; the others: " + Code(refusal);
+        return taking;
+    }
+
+    // "all", or the targets that take the file and what the others say.
+    std::string TakenBy(const std::string& xml, const std::vector<std::pair<std::string, std::string>>& files,
+                        const std::string& what) {
+        Taking taking = TargetsTakingAlike(xml, files, what);
+        if (taking.targets == 0) *problems += what + " translates for no target\n";
+        if (taking.targets == ALL_TARGETS) return "all";
+        return TargetList(taking.targets) + "; the others: " + Code(taking.refusal);
+    }
+
+    // The message a habit gives: on every target, or on those it names.
+    // A habit that some target takes differs from GLSL in its value alone
+    // there, which only a drawing shows: its row must be drawn.
+    std::string HabitMessage(const PortingRow& row) {
+        std::string what = std::string("the GLSL habit '") + row.glsl + "'";
+        Taking taking = TargetsTakingAlike(row.habit.Xml(row.glsl), row.habit.Files(), what);
+        if (taking.targets != ALL_TARGETS && taking.refusal.empty()) *problems += what + " gives no message\n";
+        if (taking.targets && !row.drawn)
+            *problems += what + " translates for " + TargetList(taking.targets) + ", and its row is not drawn\n";
+        if (taking.targets == 0) return Code(taking.refusal);
+        if (taking.targets == ALL_TARGETS) return "none: every target takes it";
+        return TargetList(ALL_TARGETS & ~taking.targets) + ": " + Code(taking.refusal) + "; the others take it";
     }
 
     // A drawn row's file, checked once: that shader_draw_probes draws it
@@ -1271,9 +1296,7 @@ private:
     std::string Porting() {
         std::string table = Header({"GLSL", "the message", "ZKSL or the Shader XML", "translated for", "what to know"});
         for (const PortingRow& row : text.porting) {
-            ProbeResult habit = runner.Translate(row.habit.Xml(row.glsl), ALL_TARGETS, row.habit.Files());
-            if (habit.translated || habit.message.empty())
-                *problems += std::string("the GLSL habit '") + row.glsl + "' gives no message\n";
+            std::string message = HabitMessage(row);
             std::string zksl = "none";
             std::string targets;
             if (*row.zksl) {
@@ -1284,7 +1307,7 @@ private:
             std::string note = row.note;
             if (row.drawn)
                 note += DrawnIn(row.drawn, Lines(row.zksl), true, std::string("the ZKSL for '") + row.glsl + "'");
-            table += Row({CodeLines(row.glsl), Code(habit.message), zksl, targets, note});
+            table += Row({CodeLines(row.glsl), message, zksl, targets, note});
         }
         return table;
     }

@@ -213,10 +213,23 @@ GuideText MakeGuideText() {
         "$\n#if STEP == 4\nvoid main()\n{\n    output.color = float4(float(STEP));\n}\n#endif\n";
     const char* const kTransformConstant =
         "<node id=\"world_view_projection\" type=\"FLOAT4X4\" semantic=\"WORLD_VIEW_PROJECTION_TRANSFORM\"/>";
+    // A rotation and a tangent frame built in the code.
+    const char* const kRotation =
+        "void main()\n{\n    float c = cos(input.uv.x);\n    float s = sin(input.uv.x);\n    float2 uv = input.uv;\n"
+        "    $\n    output.color = float4(uv, 0.0, 1.0);\n}\n";
+    const char* const kTangentToWorld =
+        "void main()\n{\n    float3 T = float3(1.0, 0.0, 0.0);\n    float3 B = float3(0.0, 1.0, 0.0);\n"
+        "    float3 N = float3(0.0, 0.0, 1.0);\n    float3 n = float3(input.uv, 1.0);\n    $\n"
+        "    output.color = float4(world, 1.0);\n}\n";
+    const char* const kWorldToTangent =
+        "void main()\n{\n    float3 T = float3(1.0, 0.0, 0.0);\n    float3 B = float3(0.0, 1.0, 0.0);\n"
+        "    float3 N = float3(0.0, 0.0, 1.0);\n    float3 v = float3(input.uv, 1.0);\n    $\n"
+        "    output.color = float4(local, 1.0);\n}\n";
     // The files that draw the rows whose point is a value.
     const char* const kDrawnArithmetic = "tests/data/draw/porting_arithmetic.xml";
     const char* const kDrawnTransform = "tests/data/draw/porting_transform.xml";
     const char* const kDrawnPreprocessor = "tests/data/draw/porting_preprocessor.xml";
+    const char* const kDrawnMatrices = "tests/data/draw/porting_matrices.xml";
     text.porting = {
         {"attribute vec2 uv;",
          Probe().VertexCode("$\nvoid main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n}\n"),
@@ -275,6 +288,27 @@ GuideText MakeGuideText() {
          "A vector is multiplied by a matrix from the left only, and a constant's numbers are laid out for that "
          "(below).",
          kDrawnTransform},
+        {"uv = float2x2(c, s, -s, c) * uv;", Probe().PixelCode(kRotation),
+         "uv = float2(c, s) * uv.x + float2(-s, c) * uv.y;", Probe().PixelCode(kRotation),
+         "GLSL's `mat2(c, s, -s, c) * uv`, a rotation. GLSL takes a matrix's numbers as its columns, here (c, s) and "
+         "(-s, c), and the product adds the columns times the vector's components: the form takes the numbers in "
+         "their order and is the same on every target. Not `uv * float2x2(c, s, -s, c)`: that translates "
+         "everywhere, and gives GLSL's rotation on HLSL9, HLSL11 and PSSL, which take the numbers as rows, and the "
+         "opposite rotation on the GL family.",
+         kDrawnMatrices},
+        {"float3 world = float3x3(T, B, N) * n;", Probe().PixelCode(kTangentToWorld),
+         "float3 world = T * n.x + B * n.y + N * n.z;", Probe().PixelCode(kTangentToWorld),
+         "GLSL's `mat3(T, B, N) * n`: the tangent frame's columns times `n`'s components, which turns a normal "
+         "map's direction from tangent space into the space of T, B and N. Not `n * float3x3(T, B, N)`: that "
+         "gives this on HLSL9, HLSL11 and PSSL and the next row's value on the GL family.",
+         kDrawnMatrices},
+        {"float3 local = v * float3x3(T, B, N);", Probe().PixelCode(kWorldToTangent),
+         "float3 local = float3(dot(v, T), dot(v, B), dot(v, N));", Probe().PixelCode(kWorldToTangent),
+         "GLSL's `v * mat3(T, B, N)`: the dot products with the columns, which turn a direction (to the light, to "
+         "the eye) from the space of T, B and N into tangent space. The habit translates everywhere and gives "
+         "GLSL's value on the GL family only: HLSL9, HLSL11 and PSSL take T, B and N as rows and compute "
+         "`T * v.x + B * v.y + N * v.z` from it.",
+         kDrawnMatrices},
         {"float a[0x10];", Probe().PixelCode(kPixelStatement), "float a[16];", Probe().PixelCode(kPixelStatement),
          "An array size is read as its leading decimal digits: `float a[010]` has 10 elements, where GLSL's has 8, "
          "and `0x10` is 0. A name defined as a number gives its value: after `#define SIZE 0x10`, `float a[SIZE]` "
@@ -308,8 +342,11 @@ GuideText MakeGuideText() {
     text.renamed_types = {
         {"vec", "ZKSL has no bool vectors (`bvecN`)."},
         {"mat", "Square only. A matrix built from vectors or numbers takes them as columns on the GL family and as "
-                "rows on the HLSL family, and `m[i]` is a column or a row alike; products are the same everywhere "
-                "(see [Constructors](#constructors))."},
+                "rows on the HLSL family, and `m[i]` is a column or a row alike. A product with a constant is the "
+                "same everywhere; a product with a matrix built in the code differs between the families: "
+                "`float2(1.0, 0.0) * float2x2(1.0, 2.0, 3.0, 4.0)` is (1, 3) on the GL family and (1, 2) on HLSL9, "
+                "HLSL11 and PSSL (see [Constructors](#constructors), and the rows for a matrix built in the code in "
+                "the table above)."},
         {"ivec", "ZKSL has no unsigned ints (`uint`, `uvecN`)."},
     };
 
