@@ -205,6 +205,8 @@ GuideText MakeGuideText() {
     const char* const kPositionStatement = "void main()\n{\n    $\n    output.uv = input.uv;\n}\n";
     const char* const kIntRemainder =
         "void main()\n{\n    int i = int(input.uv.x * 8.0);\n    $\n    output.color = float4(float(r));\n}\n";
+    const char* const kFlags =
+        "void main()\n{\n    int flags = int(input.uv.x * 8.0);\n    $\n    output.color = float4(on ? 1.0 : 0.0);\n}\n";
     const char* const kFloatRemainder =
         "void main()\n{\n    float x = input.uv.x * 4.0;\n    $\n    output.color = float4(r);\n}\n";
     // A main that is there only where the "#if" of the habit holds.
@@ -278,6 +280,15 @@ GuideText MakeGuideText() {
         {"float r = mod(x, 0.5);", Probe().PixelCode(kFloatRemainder), "float r = x - 0.5 * floor(x / 0.5);",
          Probe().PixelCode(kFloatRemainder),
          "GLSL's `mod` of floats, written out: ZKSL's `%` takes ints only.", kDrawnArithmetic},
+        {"bool on = (flags & 2) != 0;", Probe().PixelCode(kFlags), "bool on = (flags / 2) % 2 == 1;",
+         Probe().PixelCode(kFlags),
+         "Bit 1 of an int from 0 up to 2^24 (16,777,216), within which the ints that go through floats on "
+         "ESSL20, GLSL21 and HLSL9 are exact (see [How far ints are exact](#what-a-3d-pass-must-know-of-the-"
+         "targets)); of a negative int the targets' `%` disagree. Bit k is `(flags / K) % 2 == 1` with K the k-th "
+         "power of 2, up to bit 23, and `1 << 3` is 8 written out. ESSL30, GLSL31, HLSL11 and PSSL take the "
+         "bit-wise operators (see [what each target takes](#what-each-target-takes)); the others refuse each one "
+         "with the message, and HLSL11 too under `-l HLSL11_LOW`.",
+         kDrawnArithmetic},
         {"float d = dFdx(input.uv.x);", Probe().PixelCode(kPixelStatement), "", Probe(),
          "ZKSL has no derivatives, `dFdy` and `fwidth` neither: take a texel's size from a constant the program "
          "sets (see [No derivatives, no texture size](#what-a-3d-pass-must-know-of-the-targets))."},
