@@ -20,6 +20,7 @@
 #include "shadertool/shader_xml/shader_xml_words.h"
 #include "shadertool/frontend/builtin_functions.h"
 #include "shadertool/translate/reserved_names.h"
+#include "shadertool/translate/tests/draw/draw_marks.h"
 #include "shadertool/translate/tests/driver_test_support.h"
 #include "shadertool/translate/translator_driver.h"
 #include "shadertool/translate/translator_factory.h"
@@ -172,6 +173,25 @@ std::string TargetList(int mask) {
 
 std::string YesNo(bool yes) { return yes ? "yes" : "no"; }
 
+// The lines of a text.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream read(text);
+    std::string line;
+    while (std::getline(read, line)) lines.push_back(line);
+    return lines;
+}
+
+// The text without the blanks at its ends.
+std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The folder of the files shader_draw_probes draws, from the project root.
+constexpr const char* kDrawnFolder = "tests/data/draw/";
+
 // ---------------------------------------------------------------------------
 // Descriptions: each row of a table asks for its description once; what a
 // table has no description for, and what is described but never asked for,
@@ -184,6 +204,7 @@ public:
         for (const Description& row : rows) {
             if (!texts.emplace(row.key, row.text).second)
                 *problems += std::string("the guide describes the ") + what + " '" + row.key + "' twice\n";
+            if (row.drawn) drawn[row.key] = row.drawn;
             order.push_back(row.key);
         }
     }
@@ -194,6 +215,11 @@ public:
         *problems += std::string("the guide has no description of the ") + what + " '" + key +
                      "' (tools/shader-tool/tests/shader_guide_text.cpp)\n";
         return "";
+    }
+    // The file that draws the row; null for a row not drawn.
+    const char* DrawnIn(const std::string& key) const {
+        auto found = drawn.find(key);
+        return found != drawn.end() ? found->second : nullptr;
     }
     // After the last row: what was described but never asked for.
     void Finish() {
@@ -207,6 +233,7 @@ private:
     const char* what;
     std::string* problems;
     std::map<std::string, std::string> texts;
+    std::map<std::string, const char*> drawn;
     std::vector<std::string> order;
     std::set<std::string> asked;
 };
@@ -1164,56 +1191,112 @@ private:
         return Join(spans, " ");
     }
 
-    // The targets that take a file, each tried on its own: "all", or those
-    // that do and what the first of the others says, which each of the
-    // others must say of itself too.
-    std::string TakenBy(const std::string& xml, const std::vector<std::pair<std::string, std::string>>& files,
-                        const std::string& what) {
-        int taking = 0;
-        std::string first;    // the first refusing target
-        std::string refusal;  // its message
+    // The targets that take a file, each tried on its own, and what the
+    // first of the others says, which each of the others must say of
+    // itself too.
+    struct Taking {
+        int targets = 0;
+        std::string refusal;
+    };
+    Taking TargetsTakingAlike(const std::string& xml, const std::vector<std::pair<std::string, std::string>>& files,
+                              const std::string& what) {
+        Taking taking;
+        std::string first;  // the first refusing target
         for (const TargetDescription& target : kTargets) {
             ProbeResult result = runner.Translate(xml, target.bit, files);
             if (result.translated) {
-                taking |= target.bit;
+                taking.targets |= target.bit;
             } else if (first.empty()) {
                 first = target.name;
-                refusal = result.message;
-            } else if (ReplaceAll(result.message, "'" + std::string(target.name) + "'", "'" + first + "'") != refusal) {
+                taking.refusal = result.message;
+            } else if (ReplaceAll(result.message, "'" + std::string(target.name) + "'", "'" + first + "'") !=
+                       taking.refusal) {
                 *problems += what + " is refused by " + first + " and " + target.name + " in other words\n";
             }
         }
-        if (taking == 0) *problems += what + " translates for no target\n";
-        if (taking == ALL_TARGETS) return "all";
-        return TargetList(taking) + "; the others: " + Code(refusal);
+        return taking;
     }
 
-    // The message a file gives on every target, each tried on its own:
-    // that of the first, which each other must give of itself.
-    std::string RefusedByAll(const std::string& xml, const std::vector<std::pair<std::string, std::string>>& files,
-                             const std::string& what) {
-        std::string first;    // the first target
-        std::string refusal;  // its message
-        for (const TargetDescription& target : kTargets) {
-            ProbeResult result = runner.Translate(xml, target.bit, files);
-            if (result.translated || result.message.empty()) {
-                *problems += what + " gives no message on " + target.name + "\n";
-            } else if (first.empty()) {
-                first = target.name;
-                refusal = result.message;
-            } else if (ReplaceAll(result.message, "'" + std::string(target.name) + "'", "'" + first + "'") != refusal) {
-                *problems += what + " gives other messages on " + first + " and " + target.name + "\n";
-            }
+    // "all", or the targets that take the file and what the others say.
+    std::string TakenBy(const std::string& xml, const std::vector<std::pair<std::string, std::string>>& files,
+                        const std::string& what) {
+        Taking taking = TargetsTakingAlike(xml, files, what);
+        if (taking.targets == 0) *problems += what + " translates for no target\n";
+        if (taking.targets == ALL_TARGETS) return "all";
+        return TargetList(taking.targets) + "; the others: " + Code(taking.refusal);
+    }
+
+    // The message a habit gives: on every target, or on those it names.
+    // A habit that some target takes differs from GLSL in its value alone
+    // there, which only a drawing shows: its row must be drawn.
+    std::string HabitMessage(const PortingRow& row) {
+        std::string what = std::string("the GLSL habit '") + row.glsl + "'";
+        Taking taking = TargetsTakingAlike(row.habit.Xml(row.glsl), row.habit.Files(), what);
+        if (taking.targets != ALL_TARGETS && taking.refusal.empty()) *problems += what + " gives no message\n";
+        if (taking.targets && !row.drawn)
+            *problems += what + " translates for " + TargetList(taking.targets) + ", and its row is not drawn\n";
+        if (taking.targets == 0) return Code(taking.refusal);
+        if (taking.targets == ALL_TARGETS) return "none: every target takes it";
+        return TargetList(ALL_TARGETS & ~taking.targets) + ": " + Code(taking.refusal) + "; the others take it";
+    }
+
+    // A drawn row's file, checked once: that shader_draw_probes draws it
+    // (it lies under kDrawnFolder), that it expects a value of every target
+    // and the refusal of none, and that every target translates it. Its
+    // lines, each without the blanks at its ends; null when it cannot be
+    // read.
+    const std::vector<std::string>* DrawnFile(const std::string& path) {
+        auto known = drawn_files.find(path);
+        if (known != drawn_files.end()) return known->second.empty() ? nullptr : &known->second;
+        std::vector<std::string>& lines = drawn_files[path];
+        std::string xml;
+        if (path.rfind(kDrawnFolder, 0) != 0 || path.find("..") != std::string::npos)
+            *problems += "the drawn file '" + path + "' is not in " + kDrawnFolder + ", which shader_draw_probes draws\n";
+        if (!testing::ReadWholeFile(path, &xml) || xml.empty()) {
+            *problems += "the drawn file '" + path + "' cannot be read\n";
+            return nullptr;
         }
-        return refusal;
+        draw::Marks marks;
+        std::string error;
+        if (!draw::ReadMarks(xml, &marks, &error)) *problems += path + ": " + error + "\n";
+        for (const TargetDescription& target : kTargets) {
+            bool expected = std::any_of(marks.expectations.begin(), marks.expectations.end(),
+                                        [&](const draw::Expectation& e) { return !e.targets || (e.targets & target.bit); });
+            if (!expected) *problems += path + " expects no value of " + target.name + "\n";
+            if (!draw::ErrorsFor(marks, target.bit).empty())
+                *problems += path + " expects " + target.name + " to refuse it\n";
+        }
+        int taking = runner.TargetsTaking(xml);
+        if (taking != ALL_TARGETS)
+            *problems += path + " is not translated for " + TargetList(ALL_TARGETS & ~taking) + "\n";
+        std::istringstream read(xml);
+        std::string line;
+        while (std::getline(read, line)) lines.push_back(Trimmed(line));
+        return &lines;
+    }
+
+    // What the row says of its drawing, after its note; the file must hold
+    // each form, as a line of its own (blanks at the ends aside) or, for a
+    // name, within a line.
+    std::string DrawnIn(const char* path, const std::vector<std::string>& forms, bool whole_lines,
+                        const std::string& what) {
+        const std::vector<std::string>* lines = DrawnFile(path);
+        for (const std::string& form : forms) {
+            std::string wanted = Trimmed(form);
+            bool held = lines && std::any_of(lines->begin(), lines->end(), [&](const std::string& line) {
+                return whole_lines ? line == wanted : line.find(wanted) != std::string::npos;
+            });
+            if (lines && !held)
+                *problems += what + " is drawn in " + path + ", which does not hold '" + wanted + "'\n";
+        }
+        return " Drawn in " + Code(path) + ".";
     }
 
     // GLSL habits, the message each gives, and what ZKSL has instead.
     std::string Porting() {
         std::string table = Header({"GLSL", "the message", "ZKSL or the Shader XML", "translated for", "what to know"});
         for (const PortingRow& row : text.porting) {
-            std::string message = RefusedByAll(row.habit.Xml(row.glsl), row.habit.Files(),
-                                               std::string("the GLSL habit '") + row.glsl + "'");
+            std::string message = HabitMessage(row);
             std::string zksl = "none";
             std::string targets;
             if (*row.zksl) {
@@ -1221,7 +1304,10 @@ private:
                 targets = TakenBy(row.instead.Xml(row.zksl), row.instead.Files(),
                                   std::string("the ZKSL for '") + row.glsl + "'");
             }
-            table += Row({CodeLines(row.glsl), Code(message), zksl, targets, row.note});
+            std::string note = row.note;
+            if (row.drawn)
+                note += DrawnIn(row.drawn, Lines(row.zksl), true, std::string("the ZKSL for '") + row.glsl + "'");
+            table += Row({CodeLines(row.glsl), message, zksl, targets, note});
         }
         return table;
     }
@@ -1339,7 +1425,14 @@ private:
         for (const std::string& name : group.zksl)
             if (std::find(zksl.begin(), zksl.end(), name) == zksl.end()) zksl.push_back(name);
         std::string targets = TakenBy(group.instead[0].Xml(""), {}, "the ZKSL name '" + group.zksl[0] + "'");
-        return Row({CodeList(group.glsl), Code(message), CodeList(zksl), targets, describe.Of(group.key)});
+        std::string note = describe.Of(group.key);
+        if (const char* drawn = describe.DrawnIn(group.key)) {
+            // Each ZKSL name, called.
+            std::vector<std::string> calls;
+            for (const std::string& name : zksl) calls.push_back(name + "(");
+            note += DrawnIn(drawn, calls, false, "the ZKSL name '" + group.zksl[0] + "'");
+        }
+        return Row({CodeList(group.glsl), Code(message), CodeList(zksl), targets, note});
     }
 
     // The types and built-in functions that the GL family's translators
@@ -1375,6 +1468,9 @@ private:
     std::string* problems;
     Describer predefined;  // shared by the two tables of predefined names
     ProbeRunner runner;
+    // The drawn rows' files, by path: their lines, none for one that cannot
+    // be read.
+    std::map<std::string, std::vector<std::string>> drawn_files;
 };
 
 const char* const kBeginMarker = "<!-- generated: ";

@@ -26,10 +26,13 @@
 
 namespace ShaderGuide {
 
-// What one row of a described table says, by the row's key.
+// What one row of a described table says, by the row's key. A row of the
+// porting names whose point is a value names the file under
+// tests/data/draw that draws it (see PortingRow).
 struct Description {
     const char* key;
     const char* text;
+    const char* drawn = nullptr;
 };
 
 // A Shader XML made for a probe: every part has a default that makes a
@@ -101,17 +104,25 @@ struct MessageExample {
     Probe probe;
 };
 
-// A row of the table for authors who come from GLSL: a GLSL habit, which no
-// target takes, and what ZKSL or the Shader XML has in its place (empty
-// where it has nothing), each shown as code, a span for each of its lines,
-// and used by its probe; and what to know besides. The table shows the
-// habit's first message and the targets that take the ZKSL form.
+// A row of the table for authors who come from GLSL: a GLSL habit and what
+// ZKSL or the Shader XML has in its place (empty where it has nothing),
+// each shown as code, a span for each of its lines, and used by its probe;
+// and what to know besides. The table shows the habit's first message, with
+// the targets that give it where some take the habit, and the targets that
+// take the ZKSL form.
+// A row whose point is a value (a product, a remainder, a literal, a bit
+// test, what the preprocessor works out), and every row whose habit some
+// target takes, names the file under tests/data/draw that draws its ZKSL
+// form, each of its lines as it stands, on every target against the value
+// the GLSL habit gives; the guide is not generated while the file and the
+// row disagree.
 struct PortingRow {
     const char* glsl;
     Probe habit;
     const char* zksl;
     Probe instead;
     const char* note;
+    const char* drawn = nullptr;
 };
 
 // The guide's text, by table (shader_guide_text.cpp).

@@ -206,6 +206,8 @@ GuideText MakeGuideText() {
     const char* const kPositionStatement = "void main()\n{\n    $\n    output.uv = input.uv;\n}\n";
     const char* const kIntRemainder =
         "void main()\n{\n    int i = int(input.uv.x * 8.0);\n    $\n    output.color = float4(float(r));\n}\n";
+    const char* const kFlags =
+        "void main()\n{\n    int flags = int(input.uv.x * 8.0);\n    $\n    output.color = float4(on ? 1.0 : 0.0);\n}\n";
     const char* const kFloatRemainder =
         "void main()\n{\n    float x = input.uv.x * 4.0;\n    $\n    output.color = float4(r);\n}\n";
     // A main that is there only where the "#if" of the habit holds.
@@ -226,6 +228,23 @@ GuideText MakeGuideText() {
     const char* const kUsesFlag = "$\nvoid main()\n{\n    output.color = float4(float(FLAG_B));\n}\n";
     const char* const kUsesTaps = "$\nvoid main()\n{\n    w[0] = 1.0;\n    output.color = float4(w[0]);\n}\n";
     const char* const kUsesWeights = "void main()\n{\n    $\n    output.color = float4(w[1]);\n}\n";
+    // A rotation and a tangent frame built in the code.
+    const char* const kRotation =
+        "void main()\n{\n    float c = cos(input.uv.x);\n    float s = sin(input.uv.x);\n    float2 uv = input.uv;\n"
+        "    $\n    output.color = float4(uv, 0.0, 1.0);\n}\n";
+    const char* const kTangentToWorld =
+        "void main()\n{\n    float3 T = float3(1.0, 0.0, 0.0);\n    float3 B = float3(0.0, 1.0, 0.0);\n"
+        "    float3 N = float3(0.0, 0.0, 1.0);\n    float3 n = float3(input.uv, 1.0);\n    $\n"
+        "    output.color = float4(world, 1.0);\n}\n";
+    const char* const kWorldToTangent =
+        "void main()\n{\n    float3 T = float3(1.0, 0.0, 0.0);\n    float3 B = float3(0.0, 1.0, 0.0);\n"
+        "    float3 N = float3(0.0, 0.0, 1.0);\n    float3 v = float3(input.uv, 1.0);\n    $\n"
+        "    output.color = float4(local, 1.0);\n}\n";
+    // The files that draw the rows whose point is a value.
+    const char* const kDrawnArithmetic = "tests/data/draw/porting_arithmetic.xml";
+    const char* const kDrawnTransform = "tests/data/draw/porting_transform.xml";
+    const char* const kDrawnPreprocessor = "tests/data/draw/porting_preprocessor.xml";
+    const char* const kDrawnMatrices = "tests/data/draw/porting_matrices.xml";
     text.porting = {
         {"attribute vec2 uv;",
          Probe().VertexCode("$\nvoid main()\n{\n    output.position = input.position;\n    output.uv = input.uv;\n}\n"),
@@ -269,10 +288,20 @@ GuideText MakeGuideText() {
         {"int r = int(mod(float(i), 3.0));", Probe().PixelCode(kIntRemainder), "int r = i % 3;",
          Probe().PixelCode(kIntRemainder),
          "`%` takes ints on every target, as GLSL ES 3.00's does; with a negative operand the targets disagree (see "
-         "[Remainder](#what-a-3d-pass-must-know-of-the-targets))."},
+         "[Remainder](#what-a-3d-pass-must-know-of-the-targets)).",
+         kDrawnArithmetic},
         {"float r = mod(x, 0.5);", Probe().PixelCode(kFloatRemainder), "float r = x - 0.5 * floor(x / 0.5);",
          Probe().PixelCode(kFloatRemainder),
-         "GLSL's `mod` of floats, written out: ZKSL's `%` takes ints only."},
+         "GLSL's `mod` of floats, written out: ZKSL's `%` takes ints only.", kDrawnArithmetic},
+        {"bool on = (flags & 2) != 0;", Probe().PixelCode(kFlags), "bool on = (flags / 2) % 2 == 1;",
+         Probe().PixelCode(kFlags),
+         "Bit 1 of an int from 0 up to 2^24 (16,777,216), within which the ints that go through floats on "
+         "ESSL20, GLSL21 and HLSL9 are exact (see [How far ints are exact](#what-a-3d-pass-must-know-of-the-"
+         "targets)); of a negative int the targets' `%` disagree. Bit k is `(flags / K) % 2 == 1` with K the k-th "
+         "power of 2, up to bit 23, and `1 << 3` is 8 written out. ESSL30, GLSL31, HLSL11 and PSSL take the "
+         "bit-wise operators (see [what each target takes](#what-each-target-takes)); the others refuse each one "
+         "with the message, and HLSL11 too under `-l HLSL11_LOW`.",
+         kDrawnArithmetic},
         {"float d = dFdx(input.uv.x);", Probe().PixelCode(kPixelStatement), "", Probe(),
          "ZKSL has no derivatives, `dFdy` and `fwidth` neither: take a texel's size from a constant the program "
          "sets (see [No derivatives, no texture size](#what-a-3d-pass-must-know-of-the-targets))."},
@@ -281,7 +310,29 @@ GuideText MakeGuideText() {
          "output.position = input.position * constants.world_view_projection;",
          Probe().VertexConstants(kTransformConstant).VertexCode(kPositionStatement),
          "A vector is multiplied by a matrix from the left only, and a constant's numbers are laid out for that "
-         "(below)."},
+         "(below).",
+         kDrawnTransform},
+        {"uv = float2x2(c, s, -s, c) * uv;", Probe().PixelCode(kRotation),
+         "uv = float2(c, s) * uv.x + float2(-s, c) * uv.y;", Probe().PixelCode(kRotation),
+         "GLSL's `mat2(c, s, -s, c) * uv`, a rotation. GLSL takes a matrix's numbers as its columns, here (c, s) and "
+         "(-s, c), and the product adds the columns times the vector's components: the form takes the numbers in "
+         "their order and is the same on every target. Not `uv * float2x2(c, s, -s, c)`: that translates "
+         "everywhere, and gives GLSL's rotation on HLSL9, HLSL11 and PSSL, which take the numbers as rows, and the "
+         "opposite rotation on the GL family.",
+         kDrawnMatrices},
+        {"float3 world = float3x3(T, B, N) * n;", Probe().PixelCode(kTangentToWorld),
+         "float3 world = T * n.x + B * n.y + N * n.z;", Probe().PixelCode(kTangentToWorld),
+         "GLSL's `mat3(T, B, N) * n`: the tangent frame's columns times `n`'s components, which turns a normal "
+         "map's direction from tangent space into the space of T, B and N. Not `n * float3x3(T, B, N)`: that "
+         "gives this on HLSL9, HLSL11 and PSSL and the next row's value on the GL family.",
+         kDrawnMatrices},
+        {"float3 local = v * float3x3(T, B, N);", Probe().PixelCode(kWorldToTangent),
+         "float3 local = float3(dot(v, T), dot(v, B), dot(v, N));", Probe().PixelCode(kWorldToTangent),
+         "GLSL's `v * mat3(T, B, N)`: the dot products with the columns, which turn a direction (to the light, to "
+         "the eye) from the space of T, B and N into tangent space. The habit translates everywhere and gives "
+         "GLSL's value on the GL family only: HLSL9, HLSL11 and PSSL take T, B and N as rows and compute "
+         "`T * v.x + B * v.y + N * v.z` from it.",
+         kDrawnMatrices},
         {"float a[0x10];", Probe().PixelCode(kPixelStatement), "float a[16];", Probe().PixelCode(kPixelStatement),
          "An array size is read as its leading decimal digits: `float a[010]` has 10 elements, where GLSL's has 8, "
          "and `0x10` is 0. A name defined as a number gives its value: after `#define SIZE 0x10`, `float a[SIZE]` "
@@ -290,22 +341,26 @@ GuideText MakeGuideText() {
          Probe().PixelCode(kPixelStatement),
          "After a leading `0` the digits up to the point or the exponent are read as octal: a digit from 0 to 7 "
          "after an 8 or a 9 there is refused, where GLSL reads a decimal float. `09.5` is a float. Leave the `0` "
-         "out."},
+         "out.",
+         kDrawnArithmetic},
         {"#ifdef MOBILE", Probe().PixelCode("$\n#endif\nvoid main()\n{\n    output.color = float4(1.0);\n}\n"),
          "#if defined(MOBILE)", Probe().PixelCode("$\n#endif\nvoid main()\n{\n    output.color = float4(1.0);\n}\n"),
          "`#ifndef MOBILE` is `#if !defined(MOBILE)`; there is no `#undef` (see [the preprocessor](#the-"
-         "preprocessor))."},
+         "preprocessor)).",
+         kDrawnPreprocessor},
         {"#if (MASK & 4) != 0", Probe().Constants("<node id=\"MASK\" value=\"0x7FFFFFFC\"/>").PixelCode(kMainIf),
          "#if MASK / 4 - MASK / 8 * 2 == 1",
          Probe().Constants("<node id=\"MASK\" value=\"0x7FFFFFFC\"/>").PixelCode(kMainIf),
          "`#if` takes no `&`, `|`, `%` or shifts. This tests bit 2 of a mask from 0 to 0x7FFFFFFF (see [What the "
-         "preprocessor works out](#what-the-preprocessor-works-out))."},
+         "preprocessor works out](#what-the-preprocessor-works-out)).",
+         kDrawnPreprocessor},
         {"#if defined(TAPS)\n#define STEP (64 / TAPS)\n#else\n#define STEP 4\n#endif",
          Probe().PixelCode(kMainIfStepIsFour),
          "#if defined(TAPS)\n#define STEP_TAPS TAPS\n#else\n#define STEP_TAPS 16\n#endif\n#define STEP (64 / STEP_TAPS)",
          Probe().PixelCode(kMainIfStepIsFour),
          "Here without `TAPS`. Every `#define`, `#if` and `#elif` is worked out, in a branch taken or not: divide by "
-         "a name that is never 0 (see [What the preprocessor works out](#what-the-preprocessor-works-out))."},
+         "a name that is never 0 (see [What the preprocessor works out](#what-the-preprocessor-works-out)).",
+         kDrawnPreprocessor},
         {"#version 330 core", Probe().PixelCode(kGlobalStatement), "", Probe(),
          "Leave it out: the texts carry no `#version` line, and the program that loads a GL-family text puts its "
          "target's in front (see the README's table and [Checking the outputs with a compiler](#checking-the-"
@@ -396,16 +451,21 @@ GuideText MakeGuideText() {
     text.renamed_types = {
         {"vec", "ZKSL has no bool vectors (`bvecN`)."},
         {"mat", "Square only. A matrix built from vectors or numbers takes them as columns on the GL family and as "
-                "rows on the HLSL family, and `m[i]` is a column or a row alike; products are the same everywhere "
-                "(see [Constructors](#constructors))."},
+                "rows on the HLSL family, and `m[i]` is a column or a row alike. A product with a constant is the "
+                "same everywhere; a product with a matrix built in the code differs between the families: "
+                "`float2(1.0, 0.0) * float2x2(1.0, 2.0, 3.0, 4.0)` is (1, 3) on the GL family and (1, 2) on HLSL9, "
+                "HLSL11 and PSSL (see [Constructors](#constructors), and the rows for a matrix built in the code in "
+                "the table above)."},
         {"ivec", "ZKSL has no unsigned ints (`uint`, `uvecN`)."},
     };
 
+    const char* const kDrawnBuiltIns = "tests/data/draw/builtins_renamed.xml";
     text.renamed_functions = {
-        {"atan2", "GLSL's `atan(y, x)` of two arguments, in the same order; `atan(x)` of one is ZKSL's too."},
-        {"frac", "`x - floor(x)`."},
-        {"lerp", "`lerp(a, b, t)`: `a + (b - a) * t`; `t` may be a `float` with vectors."},
-        {"rsqrt", "`1 / sqrt(x)`."},
+        {"atan2", "GLSL's `atan(y, x)` of two arguments, in the same order; `atan(x)` of one is ZKSL's too.",
+         kDrawnBuiltIns},
+        {"frac", "`x - floor(x)`.", kDrawnBuiltIns},
+        {"lerp", "`lerp(a, b, t)`: `a + (b - a) * t`; `t` may be a `float` with vectors.", kDrawnBuiltIns},
+        {"rsqrt", "`1 / sqrt(x)`.", kDrawnBuiltIns},
         {"sampleTexture",
          "The texture is `texture.<id>`, and its type (`2D`, `3D`, `CUBE`) picks the overload. Only the pixel stage "
          "samples."},
