@@ -420,7 +420,8 @@ GuideText MakeGuideText() {
          "[the vertex formats](#vertex_input-and-the-vertex-formats)), read as `input.uv1.xy`. It is the game's own "
          "data, not in the target's v convention as `TEXTURE_COORDINATE_0` is: sampled as it is, it comes out "
          "mirrored in v on HLSL9, HLSL11 and PSSL, unless the mesh data or the code flips it (see the v axis, "
-         "below)."},
+         "below).",
+         "tests/data/draw/second_coordinate.xml"},
         {"#define GOLDEN 0x9E3779B9u", Probe().PixelCode(kUsesGolden), "#define GOLDEN 0x9E3779B9",
          Probe().PixelCode(kUsesGolden),
          "No suffix on an int, in a `#define` or in the code (`0x4u`, `1ll` and `5f` are refused alike); a float's "
