@@ -361,9 +361,9 @@ type_specifier
 
 array_specifier
     : ZKSL_LEFT_BRACKET ZKSL_RIGHT_BRACKET
-                                        { $$ = -1; }
+                                        { $$ = Parser::kNoArraySize; }
     | ZKSL_LEFT_BRACKET ZKSL_INT_CONSTANT ZKSL_RIGHT_BRACKET
-                                        { $$ = Parser::ReadArraySize($2); }
+                                        { $$ = parser->ReadArraySize($2); }
     ;
 
 type_specifier_nonarray

@@ -317,8 +317,11 @@ ParserNode* Parser::Declare(const ParserType& type, const Token& name, const Tok
 }
 
 ParserNode* Parser::DeclareArray(const ParserType& type, const Token& name, int size) {
-    if (size == -1) ReportError(name.location, "array size is required when the initializer list is omitted.");
+    if (size == kNoArraySize)
+        ReportError(name.location, "array size is required when the initializer list is omitted.");
     if (size == 0) ReportError(name.location, "array size must be larger than 0.");
+    // Refused where it stands; declared as no array, as a size of 0 is.
+    if (size == kRefusedArraySize) size = 0;
     ParserType sized = type;
     sized.array_size = size;
     return Declare(sized, name);
@@ -327,7 +330,8 @@ ParserNode* Parser::DeclareArray(const ParserType& type, const Token& name, int 
 ParserNode* Parser::DeclareArray(const ParserType& type, const Token& name, int size, const Token& equal,
                                  ParserNode* list) {
     ParserType sized = type;
-    sized.array_size = size;
+    // Refused where it stands; the list gives the size, as with none written.
+    sized.array_size = size == kRefusedArraySize ? kNoArraySize : size;
     Type declared = GetTypeFromParserType(sized);
     // A refused size is reported; the variable is declared all the same.
     semantics.ParseArrayDeclaration(declared, static_cast<AggregateNode*>(list), name.location);
@@ -416,12 +420,21 @@ ParserType Parser::NoQualifier() {
 }
 
 // The leading decimal digits of the token: "010" is 10, and "0x8" is 0
-// because only its "0" is read. Sizes beyond the int range stay at INT_MAX.
+// because only its "0" is read. The literal itself must fit 32 bits as the
+// code reads it, or it is refused here. A size beyond the int range is no
+// size larger than 0: 2147483648 to 4294967295, whose 32 bits are negative,
+// and a size with a leading 0 whose digits, read as decimal, pass them
+// (037777777777 is 37777777777) are handed on as 0, never as a size nobody
+// wrote nor as -1, which is "no size given".
 int Parser::ReadArraySize(const Token& number) {
+    if (!ReadIntLiteral(number.text).FitsIn32Bits()) {
+        ReportError(number.location, kIntLiteralPast32Bits, number.text);
+        return kRefusedArraySize;
+    }
     long long size = 0;
     for (const char* c = number.text; *c >= '0' && *c <= '9'; ++c) {
         size = size * 10 + (*c - '0');
-        if (size > INT_MAX) return INT_MAX;
+        if (size > INT_MAX) return 0;
     }
     return static_cast<int>(size);
 }

@@ -48,6 +48,9 @@ public:
     // Chains of one left-associative operator level do not count (see
     // IsLeftChainStep), however long they are.
     enum { kMaximumNestingDepth = 256 };
+    // What the grammar hands on for an array size besides the size: none
+    // written ("[]"), and one refused where it stands.
+    enum { kNoArraySize = -1, kRefusedArraySize = -2 };
 
     explicit Parser(Log& log);
     ~Parser();
@@ -127,7 +130,7 @@ public:
     static ParserType QualifyType(const ParserType& qualifier, const ParserType& type);
     static ParserType ConstQualifier();
     static ParserType NoQualifier();
-    static int ReadArraySize(const Token& number);
+    int ReadArraySize(const Token& number);
 
     ParserNode* StartList(ParserNode* item);
     ParserNode* AppendToList(ParserNode* list, ParserNode* item);

@@ -9,6 +9,7 @@
 
 #include "engine/base/narray.h"
 #include "engine/base/nstring.h"
+#include "shadertool/frontend/int_arithmetic.h"
 #include "shadertool/frontend/log.h"
 #include "shadertool/frontend/name_index.h"
 #include "shadertool/frontend/preprocessor_tokenizer.h"
@@ -33,8 +34,14 @@ bool SetString(String& out, const char* text, int length = -1);
 // The value of a definition or of an expression.
 struct Constant {
     enum Kind : int { FLOAT = 0, INT = 1, STRING = 2 };
-    // Why an evaluation failed; reported by ValidateOperationResult.
-    enum Fault : int { NO_FAULT = 0, NOT_NUMERIC, DIVISION_BY_ZERO, DIVISION_OVERFLOW };
+    // Why an evaluation failed; reported by ValidateOperationResult. A
+    // division's faults are the code's own (int_arithmetic.h).
+    enum Fault : int {
+        NO_FAULT = INT_DIVISION_DEFINED,
+        DIVISION_BY_ZERO = INT_DIVISION_BY_ZERO,
+        DIVISION_OVERFLOW = INT_DIVISION_OVERFLOW,
+        NOT_NUMERIC
+    };
 
     // What a #define takes from a value that is one name (parentheses
     // aside) whose chain of definitions ends at no number: the quoted text

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "shadertool/frontend/int_arithmetic.h"
 #include "shadertool/frontend/preprocessor_internal.h"
 #include "shadertool/frontend/tokenizer.h"
 
@@ -17,11 +18,6 @@ const char* const kArrayNodeFunction = "_IS_ARRAY_NODE_DEFINED";
 float AsFloat(const Constant& value) {
     return value.kind == Constant::INT ? static_cast<float>(value.int_value) : value.float_value;
 }
-
-// Signed arithmetic that wraps instead of overflowing.
-int WrapAdd(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int WrapSubtract(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-int WrapMultiply(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
 
 bool ReadBoolLiteral(const char* name, int& truth) {
     truth = std::strcmp(name, "true") == 0 ? 1 : 0;
@@ -225,8 +221,7 @@ Constant EvaluateArithmetic(PreprocessorOperation operation, const Constant& lef
         case PreprocessorOperation::ADD: result.int_value = WrapAdd(a, b); break;
         case PreprocessorOperation::SUBTRACT: result.int_value = WrapSubtract(a, b); break;
         default:
-            if (b == 0) return WithFault(result, Constant::DIVISION_BY_ZERO);
-            if (a == std::numeric_limits<int>::min() && b == -1) return WithFault(result, Constant::DIVISION_OVERFLOW);
+            if (IntDivisionFault fault = CheckIntDivision(a, b)) return WithFault(result, fault);
             result.int_value = a / b;
             break;
         }
@@ -301,8 +296,7 @@ void Preprocessor::ValidateOperationResult(Constant& result, const SourceLocatio
     switch (result.fault) {
     case Constant::NO_FAULT: return;
     case Constant::NOT_NUMERIC: ReportError(location, "operands must be of numeric type."); break;
-    case Constant::DIVISION_BY_ZERO: ReportError(location, "division by zero."); break;
-    default: ReportError(location, "integer division overflows."); break;
+    default: ReportError(location, "%s", kIntDivisionFaultMessages[result.fault]); break;
     }
     result = MakeInt(0, result.location);
 }

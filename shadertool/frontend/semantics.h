@@ -178,6 +178,7 @@ private:
 
     bool IsModifiableLValue(const TypedNode* target) const;
     void CheckForOutputAssignment(ParserNode* target);
+    bool GetLiteralIndexValue(OperatorNode* node, const ParserNode* index, int& value);
     bool CheckArrayIndex(OperatorNode* node, const TypedNode* array, const TypedNode* index);
     void CheckComponentIndex(OperatorNode* node, const Type& type, const ParserNode* index);
     void FailMemberSelection(OperatorNode* node, const nString& name, const char* member);

@@ -1,10 +1,10 @@
 // Typing of operators, member selections, subscripts and calls.
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "shadertool/frontend/int_arithmetic.h"
 #include "shadertool/frontend/semantics.h"
 #include "shadertool/frontend/tokenizer.h"
 
@@ -163,53 +163,170 @@ void Semantics::CheckForOutputAssignment(ParserNode* target) {
 
 // --- Subscripts --------------------------------------------------------------
 
-// The value of an int constant written as a literal, possibly in parentheses
-// or with a sign; false for anything else.
-static bool GetLiteralIntValue(const ParserNode* node, long long& value) {
-    if (!node) return false;
-    if (node->node_type == ParserNode::LITERAL_NODE) {
-        const LiteralNode* literal = static_cast<const LiteralNode*>(node);
-        if (literal->type.basic_type != TYPE_INT) return false;
-        // Its written value, as the conversion to float reads it; the parser
-        // has refused one past 32 bits.
-        uint64_t written = ReadIntLiteral(literal->text.c_str()).value;
-        value = static_cast<long long>(std::min<uint64_t>(written, INT64_MAX));
-        return true;
-    }
-    if (node->node_type != ParserNode::OPERATOR_NODE) return false;
-    const OperatorNode* op = static_cast<const OperatorNode*>(node);
-    if (op->op == OP_PARENTHESES || op->op == OP_UNARY_PLUS) return GetLiteralIntValue(op->left, value);
-    if (op->op == OP_NEGATE && GetLiteralIntValue(op->left, value)) {
-        value = -value;
-        return true;
-    }
-    return false;
+namespace {
+
+// What an index made of int literals alone comes to, in the code's 32-bit
+// ints. Anything else in it (a name, a call, a bit operation, "?:") leaves
+// the index unexamined, as one that reads a variable.
+struct LiteralIndex {
+    enum Kind { UNEXAMINED, VALUE, FAULT };
+    Kind kind = UNEXAMINED;
+    int value = 0;
+    IntDivisionFault fault = INT_DIVISION_DEFINED;
+};
+
+LiteralIndex IndexValue(int value) {
+    LiteralIndex index;
+    index.kind = LiteralIndex::VALUE;
+    index.value = value;
+    return index;
 }
 
-// False when the index is no int scalar. A literal index outside a sized
-// array is reported too, but the element type still holds.
+LiteralIndex IndexFault(IntDivisionFault fault) {
+    LiteralIndex index;
+    index.kind = LiteralIndex::FAULT;
+    index.fault = fault;
+    return index;
+}
+
+bool IsIntScalar(const ParserNode* node) {
+    const Type type = TypeOf(node);
+    return type.basic_type == TYPE_INT && type.vector_size == 1 && type.array_size == 0;
+}
+
+// How many operands the node of an index made of literals takes: 0 for an
+// int literal, 1 or 2 for an operator it may hold, -1 for anything else.
+int LiteralIndexOperands(const ParserNode* node) {
+    if (!node || !IsIntScalar(node)) return -1;
+    if (node->node_type == ParserNode::LITERAL_NODE) return 0;
+    if (node->node_type != ParserNode::OPERATOR_NODE) return -1;
+    const OperatorNode* op = static_cast<const OperatorNode*>(node);
+    switch (op->op) {
+    case OP_PARENTHESES:
+    case OP_UNARY_PLUS:
+    case OP_NEGATE: return op->left ? 1 : -1;
+    case OP_ADD:
+    case OP_SUBTRACT:
+    case OP_MULTIPLY:
+    case OP_DIVIDE:
+    case OP_MODULO: return op->left && op->right ? 2 : -1;
+    default: return -1;
+    }
+}
+
+// The literal's 32 bits, as the targets read it (0xFFFFFFFF is -1); one
+// past them has been refused where it stands.
+LiteralIndex ReadLiteralIndex(const ParserNode* node) {
+    IntLiteralValue literal = ReadIntLiteral(static_cast<const LiteralNode*>(node)->text.c_str());
+    if (!literal.FitsIn32Bits()) return LiteralIndex();
+    return IndexValue(static_cast<int>(literal.bits));
+}
+
+// ESSL20 and GLSL21 compute an int remainder through mod() of floats,
+// which rounds the quotient down and holds an int exactly up to 2^24; the
+// other targets compute it as C does (GLSL leaves a negative operand's
+// undefined, HLSL one of operands of different signs). The two readings
+// agree unless the operands' signs differ or one is past 2^24.
+bool RemainderReadsAlikeEverywhere(int a, int b) {
+    const int kExactInFloat = 1 << 24;
+    auto exact = [&](int x) { return x >= -kExactInFloat && x <= kExactInFloat; };
+    return (a < 0) == (b < 0) && exact(a) && exact(b);
+}
+
+// A division truncates toward 0, as C and every target do. A remainder
+// the targets read otherwise leaves the index unexamined.
+LiteralIndex ApplyOperator(Operator op, const LiteralIndex& left, const LiteralIndex& right) {
+    if (left.kind == LiteralIndex::FAULT) return left;
+    if (op == OP_PARENTHESES || op == OP_UNARY_PLUS) return left;
+    if (op == OP_NEGATE) return IndexValue(WrapSubtract(0, left.value));
+    if (right.kind == LiteralIndex::FAULT) return right;
+    int a = left.value;
+    int b = right.value;
+    switch (op) {
+    case OP_ADD: return IndexValue(WrapAdd(a, b));
+    case OP_SUBTRACT: return IndexValue(WrapSubtract(a, b));
+    case OP_MULTIPLY: return IndexValue(WrapMultiply(a, b));
+    default: break;
+    }
+    if (IntDivisionFault fault = CheckIntDivision(a, b)) return IndexFault(fault);
+    if (op == OP_DIVIDE) return IndexValue(a / b);
+    if (!RemainderReadsAlikeEverywhere(a, b)) return LiteralIndex();
+    return IndexValue(a % b);
+}
+
+// Worked out along a stack, not by recursion: a chain of one operator
+// ("1 + 1 + ... + 1") may be as long as the source.
+LiteralIndex EvaluateLiteralIndex(const ParserNode* index) {
+    struct Step {
+        const ParserNode* node;
+        bool operands_done;
+    };
+    // Most indices read a name: nothing to keep.
+    if (LiteralIndexOperands(index) < 0) return LiteralIndex();
+    nArray<Step> steps;
+    nArray<LiteralIndex> values;
+    steps.InsertLast(Step{index, false});
+    while (steps.count > 0) {
+        Step step = steps[--steps.count];
+        int operands = LiteralIndexOperands(step.node);
+        if (operands < 0) return LiteralIndex();
+        if (operands == 0) {
+            values.InsertLast(ReadLiteralIndex(step.node));
+            if (values[values.count - 1].kind == LiteralIndex::UNEXAMINED) return LiteralIndex();
+            continue;
+        }
+        const OperatorNode* op = static_cast<const OperatorNode*>(step.node);
+        if (!step.operands_done) {
+            steps.InsertLast(Step{op, true});
+            if (operands == 2) steps.InsertLast(Step{op->right, false});
+            steps.InsertLast(Step{op->left, false});
+            continue;
+        }
+        LiteralIndex right = operands == 2 ? values[--values.count] : LiteralIndex();
+        LiteralIndex left = values[--values.count];
+        LiteralIndex result = ApplyOperator(op->op, left, right);
+        if (result.kind == LiteralIndex::UNEXAMINED) return result;
+        values.InsertLast(result);
+    }
+    return values[0];
+}
+
+}  // namespace
+
+// The value of an index made of int literals, parentheses, signs and
+// + - * / %, when it has one; a division without a value is refused here,
+// at the subscript, as an index outside the bounds is.
+bool Semantics::GetLiteralIndexValue(OperatorNode* node, const ParserNode* index, int& value) {
+    LiteralIndex result = EvaluateLiteralIndex(index);
+    if (result.kind == LiteralIndex::FAULT) Error(node->location, "%s", kIntDivisionFaultMessages[result.fault]);
+    value = result.value;
+    return result.kind == LiteralIndex::VALUE;
+}
+
+// False when the index is no int scalar. An index of literals outside a
+// sized array is reported too, but the element type still holds.
 bool Semantics::CheckArrayIndex(OperatorNode* node, const TypedNode* array, const TypedNode* index) {
     const Type& type = index->type;
     if (type.basic_type != TYPE_INT || type.vector_size != 1 || type.array_size != 0) {
         Error(node->location, "array index must be an int scalar.");
         return false;
     }
-    long long value = 0;
+    int value = 0;
     int size = array->type.array_size;
-    if (size > 0 && GetLiteralIntValue(index, value) && (value < 0 || value >= size))
-        Error(node->location, "array index %lld is out of range for an array of size %i.", value, size);
+    if (GetLiteralIndexValue(node, index, value) && size > 0 && (value < 0 || value >= size))
+        Error(node->location, "array index %i is out of range for an array of size %i.", value, size);
     return true;
 }
 
-// A literal index outside a vector's components or a matrix's rows is
+// An index of literals outside a vector's components or a matrix's rows is
 // refused, as one outside a sized array is; the element type still holds.
 void Semantics::CheckComponentIndex(OperatorNode* node, const Type& type, const ParserNode* index) {
-    long long value = 0;
-    if (!GetLiteralIntValue(index, value)) return;
+    int value = 0;
+    if (!GetLiteralIndexValue(node, index, value)) return;
     bool matrix = type.matrix_size > 0;
     int size = matrix ? type.matrix_size : type.vector_size;
     if (value >= 0 && value < size) return;
-    Error(node->location, "index %lld is out of range for a %s of size %i.", value, matrix ? "matrix" : "vector", size);
+    Error(node->location, "index %i is out of range for a %s of size %i.", value, matrix ? "matrix" : "vector", size);
 }
 
 void Semantics::EvaluateSubscriptOperationAndSetOperands(OperatorNode* node, ParserNode* array, ParserNode* index) {

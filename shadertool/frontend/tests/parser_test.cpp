@@ -292,6 +292,64 @@ TEST(Parser, ArraySizesReadOnlyLeadingDecimalDigitsAndStayWithTheirName) {
     EXPECT_EQ(plain->type.vector_size, 1);
 }
 
+// An index made of int literals, parentheses and + - * / % is worked out in
+// wrapping 32-bit ints and checked as a literal index is (the refusals are
+// in the error corpus); inside the bounds it is accepted, and an index with
+// anything else in it is not worked out: a name, a call, a bit operation,
+// "?:", or a remainder that ESSL20 and GLSL21, through mod() of floats,
+// read otherwise than C (operands of different signs, or one past 2^24).
+TEST(Parser, IndicesOfLiteralsAreWorkedOutOrLeftAlone) {
+    auto chain = [](const char* link, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += link;
+        return text;
+    };
+    struct Case {
+        std::string index;
+        const char* message;  // null when accepted
+    };
+    const Case cases[] = {
+        {"w[1 + 1]", nullptr},
+        {"v[(2 * 3 - 4) / 2 + 1]", nullptr},
+        {"m[3 * 1]", nullptr},
+        {"w[-0xFFFFFFFF]", nullptr},  // the literal's 32 bits, -1, negated
+        {"w[2147483647 + 1 + 2147483647 + 2]", nullptr},  // wraps around to 1
+        {"w[65536 * 65536 + 2]", nullptr},
+        {"w[-7 / 2 + 3]", nullptr},  // toward 0, as the targets divide: -3 + 3
+        {"w[17 % 5 % 3]", nullptr},
+        {"w[-7 % 3 * 5]", nullptr},
+        {"w[7 % -3 * 5]", nullptr},
+        {"w[16777217 % 4 + 2]", nullptr},
+        {"w[-16777217 % -4 + 5]", nullptr},
+        {"w[-2 % -3 + 2]", nullptr},
+        {"w[16777216 % 7 + 1]", nullptr},
+        {"w[i + 5]", nullptr},
+        {"w[i / 0]", nullptr},
+        {"w[1 / 0 + i]", nullptr},
+        {"w[k * 5]", nullptr},
+        {"w[int(5.0)]", nullptr},
+        {"w[true ? 5 : 0]", nullptr},
+        {"w[1 << 2]", nullptr},
+        // Worked out along a stack: a chain of one operator may be as long
+        // as the source.
+        {"w[0" + chain(" + 1", 100000) + " - 99999]", nullptr},
+        {"w[0" + chain(" + 1", 100000) + " - 99997]", "array index 3 is out of range for an array of size 3."},
+    };
+    const std::string prefix = "output.color = float4(";
+    for (const Case& c : cases) {
+        std::string code = "float w[3]; float4 v; float4x4 m; int i; const int k = 1;\nvoid main() {\n" + prefix +
+                           c.index + ");\n}\n";
+        // Not rendered: the rendering recurses along chains.
+        Log log;
+        Parser parser(log);
+        bool ok = parser.Parse(MakeInfo(), MakeSource(code, PIXEL_SHADER));
+        std::string label = c.index.substr(0, 40);
+        EXPECT_EQ(ok, c.message == nullptr) << label;
+        int column = static_cast<int>(prefix.size() + c.index.find('[')) + 1;
+        EXPECT_EQ(log.GetText(), c.message ? Located(3, column, c.message) : "") << label;
+    }
+}
+
 TEST(Parser, DiscardInVertexSourceIsReportedAndStillBuilt) {
     ParseResult result = ParseCode(
         "void main() {\n"

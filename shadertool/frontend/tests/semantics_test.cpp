@@ -404,7 +404,10 @@ TEST_F(SemanticsTest, SubscriptsOfArraysVectorsAndMatrices) {
         {array, i, "float3", ""},
         {array, Int("0x3"), "float3", ""},
         {array, Int("4"), "float3", "array index 4 is out of range for an array of size 4."},
-        {array, Int("0xFFFFFFFF"), "float3", "array index 4294967295 is out of range for an array of size 4."},
+        // A literal's 32 bits, as the targets read it; one past them is
+        // the parser's to refuse, where it stands, and not again here.
+        {array, Int("0xFFFFFFFF"), "float3", "array index -1 is out of range for an array of size 4."},
+        {array, Int("4294967299"), "float3", ""},
         {array, Int("004"), "float3", "array index 4 is out of range for an array of size 4."},
         {array, Apply(OP_NEGATE, Int("1")), "float3", "array index -1 is out of range for an array of size 4."},
         {array, Float("1.0"), "", "array index must be an int scalar."},

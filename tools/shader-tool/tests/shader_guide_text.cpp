@@ -700,6 +700,14 @@ GuideText MakeGuideText() {
         {"float w[2] = {1, 0.5};", 0,
          "In an initializer list every item must have the list's type: write `1.0`.",
          Probe().PixelCode(kPixelStatement)},
+        {"float r = w[TAPS + 1];", 0,
+         "Here after `#define TAPS 2`, with `float w[3]`. An index made of int literals, parentheses and `+ - * / "
+         "%` is worked out as the code's 32-bit ints and checked against the size of the array, vector or matrix, "
+         "as the targets' compilers check it; a `/` or `%` by 0 in it is refused with "
+         "\"division by zero.\". An index that reads a variable or a `const` is not checked: keep it inside the "
+         "array yourself.",
+         Probe().PixelCode("#define TAPS 2\nvoid main()\n{\n    float w[3];\n    w[0] = 0.25;\n    w[1] = 0.5;\n"
+                           "    w[2] = 0.25;\n    $\n    output.color = float4(r);\n}\n")},
         {"struct Light { float4 color; };", 0,
          "ZKSL has no structures; the other reserved words (`in`, `out`, `inout`, `uint`, `bool2`, ...) are refused "
          "the same way.",
