@@ -88,6 +88,10 @@ Probe& Probe::File(const char* name, const char* text) {
     files.push_back({name, text});
     return *this;
 }
+Probe& Probe::Define(const char* name, const char* value) {
+    definitions.push_back({name, value});
+    return *this;
+}
 
 namespace {
 
@@ -280,7 +284,8 @@ public:
     bool Ready() const { return !directory.empty(); }
 
     ProbeResult Translate(const std::string& xml, int targets,
-                          const std::vector<std::pair<std::string, std::string>>& files = {}) {
+                          const std::vector<std::pair<std::string, std::string>>& files = {},
+                          const std::vector<std::pair<std::string, std::string>>& definitions = {}) {
         std::string path = Put("probe" + std::to_string(++count) + ".xml", xml);
         for (const auto& beside : files) Put(beside.first, beside.second);
         ProbeResult result;
@@ -288,6 +293,10 @@ public:
             TranslatorDriver driver;
             driver.Initialize(targets, nString(""), false);
             TranslatorDriver::Options options = testing::DefaultToolOptions(directory, targets);
+            for (const auto& definition : definitions) {
+                options.definitions.InsertLast(nString(definition.first.c_str()));
+                options.definitions.InsertLast(nString(definition.second.c_str()));
+            }
             bool translated = driver.Translate(nString(path.c_str()), options, true);
             std::string log = driver.GetMasterLog().GetText();
             result.translated = translated && log.find("Translation SKIPPED") == std::string::npos;
@@ -497,6 +506,7 @@ public:
                                   {"`type`", "the code of"}));
         Add("targets", Targets());
         Add("zksl-types", ZKSLWords(Token::TK_BOOL, Token::TK_VOID));
+        Add("literal-places", LiteralPlaces());
         Add("zksl-keywords", ZKSLWords(Token::TK_BREAK, Token::TK_WHILE));
         Add("reserved-words", ZKSLWords(Token::TK_RESERVED, Token::TK_RESERVED));
         Add("directives", Directives());
@@ -1199,11 +1209,12 @@ private:
         std::string refusal;
     };
     Taking TargetsTakingAlike(const std::string& xml, const std::vector<std::pair<std::string, std::string>>& files,
-                              const std::string& what) {
+                              const std::string& what,
+                              const std::vector<std::pair<std::string, std::string>>& definitions = {}) {
         Taking taking;
         std::string first;  // the first refusing target
         for (const TargetDescription& target : kTargets) {
-            ProbeResult result = runner.Translate(xml, target.bit, files);
+            ProbeResult result = runner.Translate(xml, target.bit, files, definitions);
             if (result.translated) {
                 taking.targets |= target.bit;
             } else if (first.empty()) {
@@ -1445,6 +1456,21 @@ private:
         Describer functions("renamed function", text.renamed_functions, problems);
         for (const Renamed& group : RenamedFunctions()) table += RenamedRow(group, functions);
         functions.Finish();
+        return table;
+    }
+
+    // An int literal one past 32 bits in each place that reads one, refused
+    // by every target alike.
+    std::string LiteralPlaces() {
+        std::string table = Header({"where", "written", "the message"});
+        for (const LiteralPlace& row : text.literal_places) {
+            std::string what = std::string("the literal '") + row.shown + "'";
+            Taking taking = TargetsTakingAlike(row.probe.Xml(row.shown), row.probe.Files(), what,
+                                               row.probe.Definitions());
+            if (taking.targets != 0) *problems += what + " translates for " + TargetList(taking.targets) + "\n";
+            if (taking.refusal.empty()) *problems += what + " gives no message\n";
+            table += Row({row.place, Code(row.shown), Code(taking.refusal)});
+        }
         return table;
     }
 

@@ -58,9 +58,13 @@ public:
     Probe& ExtraArray(const char* name, const char* nodes);
     // A file beside the Shader XML, for the code to include.
     Probe& File(const char* name, const char* text);
+    // A definition the command line gives, as -dNAME=value.
+    Probe& Define(const char* name, const char* value);
 
     // The files beside the Shader XML, by name.
     const std::vector<std::pair<std::string, std::string>>& Files() const { return files; }
+    // The command line's definitions, as pairs of name and value.
+    const std::vector<std::pair<std::string, std::string>>& Definitions() const { return definitions; }
 
     // The file, with "$" replaced by `shown`.
     std::string Xml(const std::string& shown) const;
@@ -83,12 +87,23 @@ private:
     bool pixel_code_ended = true;
     std::string arrays;
     std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<std::string, std::string>> definitions;
 };
 
 // A row of the table of what each target takes: the feature in the guide's
 // words, the code or XML that shows it, and the probe that uses it.
 struct TargetFeature {
     const char* feature;
+    const char* shown;
+    Probe probe;
+};
+
+// A row of the table of an int literal one past 32 bits in each place that
+// reads one: the place, what is written there (shown as code), and the
+// probe that writes it there. Every target must refuse it alike; the
+// message is the one the probe gets.
+struct LiteralPlace {
+    const char* place;
     const char* shown;
     Probe probe;
 };
@@ -144,6 +159,7 @@ struct GuideText {
     std::vector<Description> substituted_calls;     // by SubstitutedCall, in words (shader_guide.cpp)
     std::vector<TargetFeature> target_features;
     std::vector<MessageExample> messages;
+    std::vector<LiteralPlace> literal_places;
     std::vector<PortingRow> porting;
     std::vector<Description> renamed_types;      // by the GLSL name without its size ("vec")
     std::vector<Description> renamed_functions;  // by the ZKSL function

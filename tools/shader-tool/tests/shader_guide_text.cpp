@@ -556,6 +556,22 @@ GuideText MakeGuideText() {
     const int GLSL21_ONLY = ShaderTool::GLSL21;
     const int GLSL31_ONLY = ShaderTool::GLSL31;
     const int HLSL9_ONLY = ShaderTool::HLSL9;
+    // The literal one past 32 bits, in each place that reads an int.
+    const char* const kUsesSeed = "$\nvoid main()\n{\n    output.color = float4(float(SEED));\n}\n";
+    const char* const kSeedInMain = "void main()\n{\n    output.color = float4(float(SEED));\n}\n";
+    const char* const kSizedArray = "void main()\n{\n    $\n    a[0] = 1.0;\n    output.color = float4(a[0]);\n}\n";
+    text.literal_places = {
+        {"the code", "int i = 4294967296;", Probe().PixelCode(kPixelStatement)},
+        {"`#define`", "#define SEED 4294967296", Probe().PixelCode(kUsesSeed)},
+        {"`#if`, `#elif`", "#if 4294967296 > 0", Probe().PixelCode(kMainIf)},
+        {"an array size", "float a[4294967296];", Probe().PixelCode(kSizedArray)},
+        {"an array size whose 32 bits are negative", "float a[2147483648];", Probe().PixelCode(kSizedArray)},
+        {"a general constant", "<node id=\"SEED\" value=\"4294967296\"/>",
+         Probe().Constants("$").PixelCode(kSeedInMain)},
+        {"`-d`", "-dSEED=4294967296", Probe().Define("SEED", "4294967296").PixelCode(kSeedInMain)},
+        {"`count`", "<node id=\"k\" type=\"FLOAT4\" count=\"4294967296\"/>", Probe().PixelConstants("$")},
+    };
+
     text.messages = {
         {"<node id=\"color/>", 0,
          "The file is no well-formed XML. The reader stops at the first fault, says what it expected there and "
