@@ -19,6 +19,13 @@ namespace {
 
 const char* const kFile = "test.zksl";
 
+// The text written `count` times over, for sources at the size limits.
+std::string Repeated(const char* text, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += text;
+    return repeated;
+}
+
 // A Shader XML description with one of everything the sources below use:
 // input.position, output.position / output.color, constants.scale and the
 // texture "diffuse".
@@ -299,11 +306,6 @@ TEST(Parser, ArraySizesReadOnlyLeadingDecimalDigitsAndStayWithTheirName) {
 // "?:", or a remainder that ESSL20 and GLSL21, through mod() of floats,
 // read otherwise than C (operands of different signs, or one past 2^24).
 TEST(Parser, IndicesOfLiteralsAreWorkedOutOrLeftAlone) {
-    auto chain = [](const char* link, int count) {
-        std::string text;
-        for (int i = 0; i < count; ++i) text += link;
-        return text;
-    };
     struct Case {
         std::string index;
         const char* message;  // null when accepted
@@ -332,8 +334,8 @@ TEST(Parser, IndicesOfLiteralsAreWorkedOutOrLeftAlone) {
         {"w[1 << 2]", nullptr},
         // Worked out along a stack: a chain of one operator may be as long
         // as the source.
-        {"w[0" + chain(" + 1", 100000) + " - 99999]", nullptr},
-        {"w[0" + chain(" + 1", 100000) + " - 99997]", "array index 3 is out of range for an array of size 3."},
+        {"w[0" + Repeated(" + 1", 100000) + " - 99999]", nullptr},
+        {"w[0" + Repeated(" + 1", 100000) + " - 99997]", "array index 3 is out of range for an array of size 3."},
     };
     const std::string prefix = "output.color = float4(";
     for (const Case& c : cases) {
@@ -451,11 +453,6 @@ TEST(Parser, NestingBeyondTheStackLimitRunsOutOfMemory) {
 // too deep; a chain of one left-associative operator level is not nesting,
 // however long it is.
 TEST(Parser, NestingIsBoundedButLeftChainsAreNot) {
-    auto repeat = [](const char* text, int count) {
-        std::string repeated;
-        for (int i = 0; i < count; ++i) repeated += text;
-        return repeated;
-    };
     struct Case {
         const char* label;
         std::string code;
@@ -463,20 +460,20 @@ TEST(Parser, NestingIsBoundedButLeftChainsAreNot) {
     };
     const std::string open = "void main() {\nfloat f = ";
     const Case cases[] = {
-        {"parentheses", open + repeat("(", 250) + "1.0" + repeat(")", 250) + ";\noutput.color = float4(f);\n}",
+        {"parentheses", open + Repeated("(", 250) + "1.0" + Repeated(")", 250) + ";\noutput.color = float4(f);\n}",
          nullptr},
-        {"parentheses", open + repeat("(", 300) + "1.0" + repeat(")", 300) + ";\noutput.color = float4(f);\n}",
+        {"parentheses", open + Repeated("(", 300) + "1.0" + Repeated(")", 300) + ";\noutput.color = float4(f);\n}",
          "(2:55) error: expression is nested too deeply."},
-        {"negations", open + repeat("- ", 300) + "1.0;\noutput.color = float4(f);\n}",
+        {"negations", open + Repeated("- ", 300) + "1.0;\noutput.color = float4(f);\n}",
          "(2:99) error: expression is nested too deeply."},
-        {"calls", open + repeat("abs(", 300) + "1.0" + repeat(")", 300) + ";\noutput.color = float4(f);\n}",
+        {"calls", open + Repeated("abs(", 300) + "1.0" + Repeated(")", 300) + ";\noutput.color = float4(f);\n}",
          "(2:190) error: expression is nested too deeply."},
-        {"blocks", "void main() {\n" + repeat("{", 300) + "output.color = float4(1.0);" + repeat("}", 300) + "\n}",
+        {"blocks", "void main() {\n" + Repeated("{", 300) + "output.color = float4(1.0);" + Repeated("}", 300) + "\n}",
          "(2:580) error: expression is nested too deeply."},  // lists have no place: the token read
-        {"sum", open + "1.0" + repeat(" + 1.0", 100000) + ";\noutput.color = float4(f);\n}", nullptr},
-        {"mixed levels", open + "1.0" + repeat(" - 2.0 + 1.0 * 3.0 / 2.0", 20000) + ";\noutput.color = float4(f);\n}",
+        {"sum", open + "1.0" + Repeated(" + 1.0", 100000) + ";\noutput.color = float4(f);\n}", nullptr},
+        {"mixed levels", open + "1.0" + Repeated(" - 2.0 + 1.0 * 3.0 / 2.0", 20000) + ";\noutput.color = float4(f);\n}",
          nullptr},
-        {"conditions", "void main() {\nbool b = true" + repeat(" && true || false", 50000) +
+        {"conditions", "void main() {\nbool b = true" + Repeated(" && true || false", 50000) +
                            ";\noutput.color = float4(1.0);\n}",
          nullptr},
     };
