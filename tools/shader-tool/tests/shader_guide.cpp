@@ -107,6 +107,14 @@ std::string Array(const char* name, const std::string& nodes) {
 
 }  // namespace
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream read(text);
+    std::string line;
+    while (std::getline(read, line)) lines.push_back(line);
+    return lines;
+}
+
 std::string Probe::Xml(const std::string& shown) const {
     std::string xml = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<root>\n";
     if (info)
@@ -177,14 +185,6 @@ std::string TargetList(int mask) {
 
 std::string YesNo(bool yes) { return yes ? "yes" : "no"; }
 
-// The lines of a text.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream read(text);
-    std::string line;
-    while (std::getline(read, line)) lines.push_back(line);
-    return lines;
-}
 
 // The text without the blanks at its ends.
 std::string Trimmed(const std::string& text) {
@@ -1195,9 +1195,7 @@ private:
     // Each line of a shown text in a code span of its own.
     static std::string CodeLines(const std::string& text) {
         std::vector<std::string> spans;
-        std::istringstream lines(text);
-        std::string line;
-        while (std::getline(lines, line)) spans.push_back(Code(line));
+        for (const std::string& line : Lines(text)) spans.push_back(Code(line));
         return Join(spans, " ");
     }
 
@@ -1280,9 +1278,7 @@ private:
         int taking = runner.TargetsTaking(xml);
         if (taking != ALL_TARGETS)
             *problems += path + " is not translated for " + TargetList(ALL_TARGETS & ~taking) + "\n";
-        std::istringstream read(xml);
-        std::string line;
-        while (std::getline(read, line)) lines.push_back(Trimmed(line));
+        for (const std::string& line : Lines(xml)) lines.push_back(Trimmed(line));
         return &lines;
     }
 

@@ -183,6 +183,9 @@ bool GenerateGuideBlocks(std::vector<Block>* blocks, std::string* problems);
 // block that has no marker pair, a begin marker without its end.
 std::string FillGuide(const std::string& document, const std::vector<Block>& blocks, std::string* problems);
 
+// The lines of a text, each without its line feed.
+std::vector<std::string> Lines(const std::string& text);
+
 // Where the guide lives, from the project root.
 constexpr const char* kGuidePath = "docs/shader-xml.md";
 

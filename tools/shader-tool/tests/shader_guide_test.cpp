@@ -12,6 +12,7 @@ namespace {
 
 using ShaderGuide::Block;
 using ShaderGuide::FillGuide;
+using ShaderGuide::Lines;
 
 std::string ReadFile(const char* path) {
     std::ifstream file(path, std::ios::binary);
@@ -20,13 +21,6 @@ std::string ReadFile(const char* path) {
     return text.str();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line)) lines.push_back(line);
-    return lines;
-}
 
 // Where the two texts part, with the generated part it lies in.
 std::string FirstDifference(const std::string& committed, const std::string& generated) {
